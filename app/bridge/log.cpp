@@ -1,0 +1,64 @@
+#include "bridge/log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// Date and time with milliseconds, and three more digits of microseconds when
+// the microsecond part is not zero.
+QString bannerTime() {
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+    const qint64 micros = sinceEpoch.count() % 1000;
+    const auto local = QDateTime::fromMSecsSinceEpoch(sinceEpoch.count() / 1000);
+    QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (micros != 0)
+        text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
+QString formatLogTime(const QTime &time) {
+    return time.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString _ts() {
+    return formatLogTime(QTime::currentTime());
+}
+
+std::unique_ptr<QFile> _openLogFile() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        return nullptr;
+    const QString dir = home + QStringLiteral("/.velquin");
+    if (!QDir().mkpath(dir))
+        return nullptr;
+    auto file = std::make_unique<QFile>(dir + QStringLiteral("/velquin.log"));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return nullptr;
+    const QByteArray banner = QStringLiteral("=== session %1 ===\n").arg(bannerTime()).toUtf8();
+    if (file->write(banner) != banner.size())
+        return nullptr;
+    return file;
+}
+
+void DiagnosticLog::write(const QString &tag, const QString &message) {
+    const QByteArray line = QStringLiteral("[%1] [%2] %3\n").arg(_ts(), tag, message).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+    if (!_openAttempted) {
+        _openAttempted = true;
+        _file = _openLogFile();
+    }
+    if (_file)
+        _file->write(line);
+}
+
+void logLine(const QString &tag, const QString &message) {
+    static DiagnosticLog log;
+    log.write(tag, message);
+}

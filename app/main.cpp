@@ -1,0 +1,79 @@
+#include "bridge/log.h"
+#include "platform/app_lifecycle.h"
+#include "platform/channels/channel_messenger.h"
+#include "platform/engine/simulated_engine.h"
+#include "startup_trace.h"
+#include "state/app_providers.h"
+#include "system_tray.h"
+#include "velquin_app.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace {
+
+quint16 instancePort() {
+    // Tests run their own instances beside a user's real one.
+    bool ok = false;
+    const uint port = qEnvironmentVariableIntValue("VELQUIN_INSTANCE_PORT", &ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : singleInstancePort;
+}
+
+void placeMainWindow(QQuickWindow *window) {
+    window->setMinimumSize(QSize(720, 560));
+    window->resize(920, 640);
+    if (const QScreen *screen = window->screen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->setPosition(frame.topLeft());
+    }
+    window->setTitle(QStringLiteral("岚蜥"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velquin"));
+    QApplication::setOrganizationName(QStringLiteral("Velquin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
+
+    TrayService *tray = nullptr;
+    if (!ensureSingleInstance(
+            &app,
+            [&tray] {
+                if (tray)
+                    tray->_show();
+            },
+            instancePort()))
+        return 0;
+
+    ChannelMessenger messenger;
+    SimulatedEngine engine(&messenger);
+    Providers providers(Platform{&messenger});
+
+    VelquinApp root(&providers);
+    QQuickWindow *window = root.window();
+    if (!window)
+        return 1;
+    TrayService trayService(window);
+    tray = &trayService;
+    trayService.init();
+
+    placeMainWindow(window);
+    traceFirstFrame(window);
+    if (autostart) {
+        window->hide();
+        logLine(QStringLiteral("AutoStart"),
+                QStringLiteral("launched by --autostart; hiding to tray"));
+    } else {
+        window->show();
+    }
+
+    AppLifecycle lifecycle;
+    root.setUp(&trayService, &lifecycle);
+    return QApplication::exec();
+}

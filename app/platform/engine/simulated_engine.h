@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QVariantMap>
+#include <chrono>
+#include <memory>
+
+class ChannelMessenger;
+class MethodReply;
+class QTcpSocket;
+
+// Stands in for the native VPN engine on machines without one. It answers
+// "velquin/vpn" and pushes to "velquin/vpn/status" and "velquin/vpn/stats".
+//
+// The configuration it reads is JSON naming the node's outbounds:
+//   {"outbounds":[{"tag":"jp-1","server":"127.0.0.1","server_port":40001}, ...]}
+// The first outbound is the tunnel: the engine opens and holds a real TCP
+// connection to it, sending a small keep-alive each period, and counts the
+// bytes that really cross. Every outbound is probed with a real TCP connect
+// each period and reported in "urltestResults". A successful probe never
+// reports less than 1 ms, since the channel reserves 0 and below for failure.
+//
+// Status: "connecting" after start, "on" once the tunnel is open, "error" when
+// it cannot open or drops, "off" after stop. The kill switch is kept as a flag.
+class SimulatedEngine : public QObject {
+    Q_OBJECT
+public:
+    struct Timing {
+        std::chrono::milliseconds statsPeriod{1000};
+        std::chrono::milliseconds probeLimit{3000};
+        std::chrono::milliseconds connectLimit{10000};
+    };
+
+    explicit SimulatedEngine(ChannelMessenger *messenger, QObject *parent = nullptr);
+    SimulatedEngine(ChannelMessenger *messenger, Timing timing, QObject *parent = nullptr);
+    ~SimulatedEngine() override;
+
+    bool killSwitch() const { return _killSwitch; }
+
+private:
+    struct Outbound {
+        QString tag;
+        QString server;
+        quint16 port = 0;
+    };
+
+    void _handle(const QString &method, const QVariant &arguments, const MethodReply &reply);
+    static std::optional<QList<Outbound>> _parseConfig(const QString &config);
+    QCoro::Task<> _openTunnel(quint64 generation);
+    QCoro::Task<> _probeRound(quint64 generation);
+    void _tearDown();
+    void _onTunnelLost();
+    void _emitStats();
+    void _sendStatus(const QString &status);
+
+    ChannelMessenger *_messenger;
+    Timing _timing;
+    bool _killSwitch = false;
+    quint64 _generation = 0;
+    QList<Outbound> _outbounds;
+    std::unique_ptr<QTcpSocket> _tunnel;
+    QTimer _statsTimer;
+    QElapsedTimer _sinceLastStats;
+    qint64 _uploadBytes = 0;
+    qint64 _downloadBytes = 0;
+    qint64 _lastUploadBytes = 0;
+    qint64 _lastDownloadBytes = 0;
+    QVariantList _lastProbes;
+    bool _probing = false;
+};

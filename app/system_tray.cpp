@@ -1,0 +1,108 @@
+#include "system_tray.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHostAddress>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWindow>
+
+bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint16 port) {
+    auto *server = new QTcpServer(owner);
+    if (server->listen(QHostAddress::LocalHost, port)) {
+        QObject::connect(server, &QTcpServer::newConnection, server,
+                         [server, onSignal = std::move(onSignal)] {
+                             // The bare connection is the whole signal.
+                             while (QTcpSocket *peer = server->nextPendingConnection()) {
+                                 peer->abort();
+                                 peer->deleteLater();
+                                 onSignal();
+                             }
+                         });
+        return true;
+    }
+    delete server;
+    QTcpSocket signal;
+    signal.connectToHost(QHostAddress::LocalHost, port);
+    if (signal.waitForConnected(1000))
+        signal.disconnectFromHost();
+    return false;
+}
+
+TrayService::TrayService(QWindow *window, QObject *parent)
+    : QObject(parent)
+    , _window(window) {}
+
+TrayService::~TrayService() = default;
+
+void TrayService::init() {
+    _window->installEventFilter(this);
+
+    _menu = std::make_unique<QMenu>();
+    // Fixed texts: the tray menu does not follow the UI language.
+    connect(_menu->addAction(QStringLiteral("显示主界面")), &QAction::triggered, this,
+            [this] { onTrayMenuItemClick(QStringLiteral("show")); });
+    _menu->addSeparator();
+    connect(_menu->addAction(QStringLiteral("退出")), &QAction::triggered, this,
+            [this] { onTrayMenuItemClick(QStringLiteral("quit")); });
+
+    _tray = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/assets/tray_icon.png")));
+    _tray->setToolTip(QStringLiteral("岚蜥 Velquin"));
+    _tray->setContextMenu(_menu.get());
+    connect(_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    _show();
+            });
+    // Without a tray host (a bare virtual display) the app still runs, and a
+    // second launch still brings the window back.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        _tray->show();
+}
+
+void TrayService::_show() {
+    if (!_window)
+        return;
+    if (_window->windowStates() & Qt::WindowMinimized)
+        _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
+    _window->show();
+    _window->raise();
+    _window->requestActivate();
+}
+
+void TrayService::onWindowClose() {
+    if (_window)
+        _window->hide();
+}
+
+void TrayService::onTrayMenuItemClick(const QString &key) {
+    if (key == QLatin1String("show"))
+        _show();
+    else if (key == QLatin1String("quit"))
+        quit();
+}
+
+QCoro::Task<> TrayService::quit() {
+    if (_quitting)
+        co_return;
+    _quitting = true;
+    QPointer<TrayService> self(this);
+    if (onQuit)
+        co_await onQuit();
+    if (self) {
+        _tray.reset();
+        _menu.reset();
+    }
+    QCoreApplication::exit(0);
+}
+
+bool TrayService::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _window && event->type() == QEvent::Close) {
+        event->ignore();
+        onWindowClose();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

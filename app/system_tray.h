@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+class QTcpServer;
+class QWindow;
+
+// The fixed single-instance endpoint on 127.0.0.1.
+inline constexpr quint16 singleInstancePort = 47654;
+
+// True when this process is the first instance and now holds the endpoint;
+// every later connection to it calls onSignal. False when another instance
+// runs; it has been signalled to come to the front. The server lives as long
+// as owner.
+bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal,
+                          quint16 port = singleInstancePort);
+
+// The tray icon with its menu, and the window's close button turned into
+// hiding. Owns the tray icon and its menu; the window is only watched.
+class TrayService : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayService(QWindow *window, QObject *parent = nullptr);
+    ~TrayService() override;
+
+    // Runs before the process exits from the tray menu or at the system's request.
+    std::function<QCoro::Task<>()> onQuit;
+
+    void init();
+    void _show();
+    void onWindowClose();
+    void onTrayMenuItemClick(const QString &key);
+
+    // Runs onQuit, removes the tray icon and exits the event loop with 0. Runs once.
+    QCoro::Task<> quit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWindow> _window;
+    std::unique_ptr<QMenu> _menu;
+    std::unique_ptr<QSystemTrayIcon> _tray;
+    bool _quitting = false;
+};

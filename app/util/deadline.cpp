@@ -1,0 +1,6 @@
+#include "util/deadline.h"
+
+void DeadlineRace::finish() {
+    finished = true;
+    emit done();
+}

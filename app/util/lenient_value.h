@@ -1,0 +1,15 @@
+#pragma once
+
+#include "util/decode_error.h"
+
+#include <QVariantMap>
+
+// Lenient readers for maps that crossed a channel: a missing or null key
+// takes the default, a value of the wrong type throws DecodeError naming it.
+namespace LenientValue {
+
+qint64 integer(const QVariantMap &map, const QString &key, qint64 fallback);
+double real(const QVariantMap &map, const QString &key, double fallback);
+QString text(const QVariantMap &map, const QString &key, const QString &fallback = {});
+
+} // namespace LenientValue

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <memory>
+
+class AppLifecycle;
+class Providers;
+class QQmlApplicationEngine;
+
+class TrayService;
+
+// The root view: the main window with its QML content over this run's
+// Providers, and the orderly exit, which stops the engine first.
+class VelquinApp : public QObject {
+    Q_OBJECT
+public:
+    explicit VelquinApp(Providers *providers, QObject *parent = nullptr);
+    ~VelquinApp() override;
+
+    // The main window, created hidden; null when the QML failed to load.
+    QQuickWindow *window() const { return _window; }
+
+    // Installs the exit path: the tray's quit entry and the system's request
+    // to quit both stop the engine, then exit with 0.
+    void setUp(TrayService *tray, AppLifecycle *lifecycle);
+
+    // Asks the engine to stop and waits at most 3 seconds; never fails.
+    QCoro::Task<> _teardownVpn();
+
+private:
+    Providers *_providers;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QPointer<QQuickWindow> _window;
+};
