@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Velquin needs to build, test and run,
+# when any is missing. Works as root or as a user with sudo.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ clang-format pkg-config
+    qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev libqt6sql6-sqlite
+    qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml
+    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+    qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
+    libgl1-mesa-dri fonts-noto-cjk
+    xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 python3
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
