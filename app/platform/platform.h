@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
+#include <QUrl>
+
 class ChannelMessenger;
+class LoginItem;
+class Preferences;
+class SecureStorage;
+class UrlOpener;
 
 // What the application is given by the system it runs on. Production fills it
 // from the real platform; each test fills it with its own fakes. The bundle
@@ -9,4 +16,14 @@ class ChannelMessenger;
 struct Platform {
     // The channels to the native VPN engine.
     ChannelMessenger *messenger = nullptr;
+    SecureStorage *secureStorage = nullptr;
+    Preferences *preferences = nullptr;
+    LoginItem *loginItem = nullptr;
+    UrlOpener *urlOpener = nullptr;
+    // The package version ("1.2.3") and this computer's host name.
+    QString packageVersion;
+    QString hostName;
+    // The backend's base URL and the web user centre's origin.
+    QUrl apiBaseUrl;
+    QUrl webBaseUrl;
 };
