@@ -53,7 +53,9 @@ int main(int argc, char *argv[]) {
 
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
-    Providers providers(Platform{&messenger});
+    Platform platform;
+    platform.messenger = &messenger;
+    Providers providers(platform);
 
     VelquinApp root(&providers);
     QQuickWindow *window = root.window();
