@@ -41,6 +41,8 @@ int main(int argc, char *argv[]) {
 
     const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
 
+    // Catch the system's quit request from the start; it is acted on once the loop runs.
+    AppLifecycle lifecycle;
     TrayService *tray = nullptr;
     if (!ensureSingleInstance(
             &app,
@@ -50,7 +52,6 @@ int main(int argc, char *argv[]) {
             },
             instancePort()))
         return 0;
-
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
     Platform platform;
@@ -75,7 +76,6 @@ int main(int argc, char *argv[]) {
         window->show();
     }
 
-    AppLifecycle lifecycle;
     root.setUp(&trayService, &lifecycle);
     return QApplication::exec();
 }

@@ -9,11 +9,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-using namespace std::chrono_literals;
-
-VelquinApp::VelquinApp(Providers *providers, QObject *parent)
+VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit, QObject *parent)
     : QObject(parent)
     , _providers(providers)
+    , _stopLimit(stopLimit)
     , _engine(std::make_unique<QQmlApplicationEngine>()) {
     _engine->setInitialProperties({{QStringLiteral("providers"), QVariant::fromValue(providers)}});
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/qml/Main.qml")));
@@ -34,7 +33,7 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle) {
 
 QCoro::Task<> VelquinApp::_teardownVpn() {
     try {
-        co_await withDeadline(_providers->vpnBridgeProvider()->stop(), 3s);
+        co_await withDeadline(_providers->vpnBridgeProvider()->stop(), _stopLimit);
     } catch (...) {
         // The exit goes ahead whatever the engine answers.
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <chrono>
 #include <memory>
 
 class AppLifecycle;
@@ -17,7 +18,10 @@ class TrayService;
 class VelquinApp : public QObject {
     Q_OBJECT
 public:
-    explicit VelquinApp(Providers *providers, QObject *parent = nullptr);
+    // stopLimit is how long the exit waits for the engine to stop.
+    explicit VelquinApp(Providers *providers,
+                        std::chrono::milliseconds stopLimit = std::chrono::seconds(3),
+                        QObject *parent = nullptr);
     ~VelquinApp() override;
 
     // The main window, created hidden; null when the QML failed to load.
@@ -27,11 +31,12 @@ public:
     // to quit both stop the engine, then exit with 0.
     void setUp(TrayService *tray, AppLifecycle *lifecycle);
 
-    // Asks the engine to stop and waits at most 3 seconds; never fails.
+    // Asks the engine to stop and waits at most the stop limit; never fails.
     QCoro::Task<> _teardownVpn();
 
 private:
     Providers *_providers;
+    std::chrono::milliseconds _stopLimit;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QPointer<QQuickWindow> _window;
 };

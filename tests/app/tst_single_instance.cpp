@@ -1,0 +1,134 @@
+#include "system_tray.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+namespace {
+
+QString appPath() {
+    return qEnvironmentVariable("VELQUIN_BIN_DIR") + QStringLiteral("/velquin");
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+bool portTaken(quint16 port) {
+    QTcpServer probe;
+    return !probe.listen(QHostAddress::LocalHost, port);
+}
+
+// An app process on its own instance port and home, so tests never meet a
+// Velquin the user runs.
+class AppProcess : public QProcess {
+public:
+    AppProcess(quint16 port, const QString &home) {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELQUIN_INSTANCE_PORT"), QString::number(port));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        setProcessEnvironment(environment);
+        setProgram(appPath());
+    }
+    ~AppProcess() override {
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(2000);
+        }
+    }
+};
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void secondLaunchSignalsTheFirstAndExits();
+    void secondProcessLeavesTheFirstRunning();
+    void quitRequestStopsTheEngineAndExitsWithZero_data();
+    void quitRequestStopsTheEngineAndExitsWithZero();
+    void autostartLogsAndStaysHidden();
+
+private:
+    QTemporaryDir _home;
+};
+
+void TestSingleInstance::secondLaunchSignalsTheFirstAndExits() {
+    const quint16 port = freePort();
+    QObject owner;
+    int signals_ = 0;
+    QVERIFY(ensureSingleInstance(
+        &owner, [&] { ++signals_; }, port));
+    QVERIFY(!ensureSingleInstance(
+        &owner, [] {}, port));
+    QTRY_COMPARE(signals_, 1);
+
+    AppProcess second(port, _home.path());
+    second.setArguments({QStringLiteral("--autostart")});
+    second.start();
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(signals_, 2);
+    QVERIFY2(second.readAllStandardOutput().isEmpty(), "the second process sets nothing up");
+}
+
+void TestSingleInstance::secondProcessLeavesTheFirstRunning() {
+    const quint16 port = freePort();
+    AppProcess first(port, _home.path());
+    first.start();
+    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
+
+    AppProcess second(port, _home.path());
+    second.start();
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitCode(), 0);
+    QTest::qWait(200);
+    QCOMPARE(first.state(), QProcess::Running);
+}
+
+void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero() {
+    QFETCH(int, signalNumber);
+    const quint16 port = freePort();
+    AppProcess app(port, _home.path());
+    app.start();
+    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
+
+    ::kill(pid_t(app.processId()), signalNumber);
+    QVERIFY(app.waitForFinished(4000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY(app.readAllStandardError().contains("engine: stop requested"));
+    QVERIFY(!portTaken(port));
+}
+
+void TestSingleInstance::autostartLogsAndStaysHidden() {
+    const quint16 port = freePort();
+    QTemporaryDir home;
+    AppProcess app(port, home.path());
+    app.setArguments({QStringLiteral("--autostart")});
+    app.start();
+    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
+    QFile log(home.filePath(QStringLiteral(".velquin/velquin.log")));
+    QTRY_VERIFY(log.exists());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("[AutoStart] launched by --autostart; hiding to tray\n"));
+    app.terminate();
+    QVERIFY(app.waitForFinished(4000));
+    QCOMPARE(app.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"

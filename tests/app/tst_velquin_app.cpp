@@ -1,0 +1,89 @@
+#include "await_task.h"
+#include "bridge/vpn_bridge.h"
+#include "platform/channels/channel_messenger.h"
+#include "scriptable_engine_host.h"
+#include "state/app_providers.h"
+#include "system_tray.h"
+#include "velquin_app.h"
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestVelquinApp : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void teardownStopsTheEngine();
+    void teardownNeverWaitsLongerThanItsLimit_data();
+    void teardownNeverWaitsLongerThanItsLimit();
+    void closeButtonOnlyHides();
+
+private:
+    std::unique_ptr<ChannelMessenger> _messenger;
+    std::unique_ptr<ScriptableEngineHost> _host;
+    std::unique_ptr<Providers> _providers;
+};
+
+void TestVelquinApp::init() {
+    _messenger = std::make_unique<ChannelMessenger>();
+    _host = std::make_unique<ScriptableEngineHost>(_messenger.get());
+    Platform platform;
+    platform.messenger = _messenger.get();
+    _providers = std::make_unique<Providers>(platform);
+}
+
+void TestVelquinApp::cleanup() {
+    _providers.reset();
+    _host.reset();
+    _messenger.reset();
+}
+
+void TestVelquinApp::teardownStopsTheEngine() {
+    VelquinApp app(_providers.get());
+    awaitTask(app._teardownVpn());
+    QCOMPARE(_host->methods(), QStringList{QStringLiteral("stop")});
+}
+
+void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("never answers") << QStringLiteral("silent");
+    QTest::newRow("answers with an error") << QStringLiteral("error");
+    QTest::newRow("no engine at all") << QStringLiteral("none");
+}
+
+void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit() {
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("silent"))
+        _host->neverAnswer(QStringLiteral("stop"));
+    else if (engine == QLatin1String("error"))
+        _host->failWith(QStringLiteral("stop"), QStringLiteral("busy"), QStringLiteral("busy"));
+    else
+        _host.reset();
+
+    VelquinApp app(_providers.get(), 200ms);
+    QElapsedTimer clock;
+    clock.start();
+    awaitTask(app._teardownVpn(), 2s);
+    QVERIFY(clock.elapsed() < 1000);
+}
+
+void TestVelquinApp::closeButtonOnlyHides() {
+    VelquinApp app(_providers.get());
+    QVERIFY(app.window());
+    TrayService tray(app.window());
+    tray.init();
+    app.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    app.window()->close();
+    QVERIFY(!app.window()->isVisible());
+    tray._show();
+    QVERIFY(app.window()->isVisible());
+}
+
+QTEST_MAIN(TestVelquinApp)
+#include "tst_velquin_app.moc"
