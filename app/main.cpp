@@ -13,14 +13,16 @@
 
 namespace {
 
-quint16 instancePort() {
+quint16 instancePort()
+{
     // Tests run their own instances beside a user's real one.
     bool ok = false;
     const uint port = qEnvironmentVariableIntValue("VELQUIN_INSTANCE_PORT", &ok);
     return ok && port > 0 && port < 65536 ? quint16(port) : singleInstancePort;
 }
 
-void placeMainWindow(QQuickWindow *window) {
+void placeMainWindow(QQuickWindow *window)
+{
     window->setMinimumSize(QSize(720, 560));
     window->resize(920, 640);
     if (const QScreen *screen = window->screen()) {
@@ -33,7 +35,8 @@ void placeMainWindow(QQuickWindow *window) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));

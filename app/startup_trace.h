@@ -8,7 +8,8 @@
 
 // With VELQUIN_TRACE_STARTUP set, prints the monotonic clock at the window's
 // first frame to standard error, so a benchmark can time the start-up.
-inline void traceFirstFrame(QQuickWindow *window) {
+inline void traceFirstFrame(QQuickWindow *window)
+{
     if (!window || qEnvironmentVariableIsEmpty("VELQUIN_TRACE_STARTUP"))
         return;
     // frameSwapped may come from the render thread, so take the first one only.

@@ -9,7 +9,8 @@
 #include <QTcpSocket>
 #include <QWindow>
 
-bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint16 port) {
+bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint16 port)
+{
     auto *server = new QTcpServer(owner);
     if (server->listen(QHostAddress::LocalHost, port)) {
         QObject::connect(server, &QTcpServer::newConnection, server,
@@ -33,11 +34,14 @@ bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint1
 
 TrayService::TrayService(QWindow *window, QObject *parent)
     : QObject(parent)
-    , _window(window) {}
+    , _window(window)
+{
+}
 
 TrayService::~TrayService() = default;
 
-void TrayService::init() {
+void TrayService::init()
+{
     _window->installEventFilter(this);
 
     _menu = std::make_unique<QMenu>();
@@ -62,7 +66,8 @@ void TrayService::init() {
         _tray->show();
 }
 
-void TrayService::_show() {
+void TrayService::_show()
+{
     if (!_window)
         return;
     if (_window->windowStates() & Qt::WindowMinimized)
@@ -72,19 +77,22 @@ void TrayService::_show() {
     _window->requestActivate();
 }
 
-void TrayService::onWindowClose() {
+void TrayService::onWindowClose()
+{
     if (_window)
         _window->hide();
 }
 
-void TrayService::onTrayMenuItemClick(const QString &key) {
+void TrayService::onTrayMenuItemClick(const QString &key)
+{
     if (key == QLatin1String("show"))
         _show();
     else if (key == QLatin1String("quit"))
         quit();
 }
 
-QCoro::Task<> TrayService::quit() {
+QCoro::Task<> TrayService::quit()
+{
     if (_quitting)
         co_return;
     _quitting = true;
@@ -98,7 +106,8 @@ QCoro::Task<> TrayService::quit() {
     QCoreApplication::exit(0);
 }
 
-bool TrayService::eventFilter(QObject *watched, QEvent *event) {
+bool TrayService::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == _window && event->type() == QEvent::Close) {
         event->ignore();
         onWindowClose();

@@ -13,7 +13,8 @@ VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit
     : QObject(parent)
     , _providers(providers)
     , _stopLimit(stopLimit)
-    , _engine(std::make_unique<QQmlApplicationEngine>()) {
+    , _engine(std::make_unique<QQmlApplicationEngine>())
+{
     _engine->setInitialProperties({{QStringLiteral("providers"), QVariant::fromValue(providers)}});
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/qml/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
@@ -22,7 +23,8 @@ VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit
 
 VelquinApp::~VelquinApp() = default;
 
-void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle) {
+void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
+{
     QPointer<VelquinApp> self(this);
     tray->onQuit = [self]() -> QCoro::Task<> {
         if (self)
@@ -31,7 +33,8 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle) {
     connect(lifecycle, &AppLifecycle::quitRequested, tray, [tray] { tray->quit(); });
 }
 
-QCoro::Task<> VelquinApp::_teardownVpn() {
+QCoro::Task<> VelquinApp::_teardownVpn()
+{
     try {
         co_await withDeadline(_providers->vpnBridgeProvider()->stop(), _stopLimit);
     } catch (...) {

@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-QString locateMainApplication() {
+QString locateMainApplication()
+{
     return QCoreApplication::applicationDirPath() + QStringLiteral("/velquin");
 }
 
-void openApplication(const QString &path, const QStringList &arguments,
-                     std::function<void()> done) {
+void openApplication(const QString &path, const QStringList &arguments, std::function<void()> done)
+{
     QProcess process;
     process.setProgram(path);
     process.setArguments(arguments);

@@ -10,8 +10,7 @@ QString locateMainApplication()
     return QString::fromNSString(url.path);
 }
 
-void openApplication(const QString &path, const QStringList &arguments,
-                     std::function<void()> done)
+void openApplication(const QString &path, const QStringList &arguments, std::function<void()> done)
 {
     NSMutableArray<NSString *> *args = [NSMutableArray array];
     for (const QString &argument : arguments)
@@ -24,7 +23,7 @@ void openApplication(const QString &path, const QStringList &arguments,
     [NSWorkspace.sharedWorkspace openApplicationAtURL:[NSURL fileURLWithPath:path.toNSString()]
                                         configuration:configuration
                                     completionHandler:^(NSRunningApplication *, NSError *) {
-                                        QMetaObject::invokeMethod(
-                                            qApp, [done] { done(); }, Qt::QueuedConnection);
+                                      QMetaObject::invokeMethod(
+                                          qApp, [done] { done(); }, Qt::QueuedConnection);
                                     }];
 }

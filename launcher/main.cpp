@@ -6,7 +6,8 @@
 
 // Opens the main application in the background, marked as started at log-in,
 // and ends with 0 whatever happened.
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     QEventLoop loop;
     bool completed = false;

@@ -9,7 +9,8 @@ namespace {
 
 // Date and time with milliseconds, and three more digits of microseconds when
 // the microsecond part is not zero.
-QString bannerTime() {
+QString bannerTime()
+{
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
     const qint64 micros = sinceEpoch.count() % 1000;
@@ -22,15 +23,18 @@ QString bannerTime() {
 
 } // namespace
 
-QString formatLogTime(const QTime &time) {
+QString formatLogTime(const QTime &time)
+{
     return time.toString(QStringLiteral("HH:mm:ss.zzz"));
 }
 
-QString _ts() {
+QString _ts()
+{
     return formatLogTime(QTime::currentTime());
 }
 
-std::unique_ptr<QFile> _openLogFile() {
+std::unique_ptr<QFile> _openLogFile()
+{
     const QString home = qEnvironmentVariable("HOME");
     if (home.isEmpty())
         return nullptr;
@@ -46,7 +50,8 @@ std::unique_ptr<QFile> _openLogFile() {
     return file;
 }
 
-void DiagnosticLog::write(const QString &tag, const QString &message) {
+void DiagnosticLog::write(const QString &tag, const QString &message)
+{
     const QByteArray line = QStringLiteral("[%1] [%2] %3\n").arg(_ts(), tag, message).toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
@@ -58,7 +63,8 @@ void DiagnosticLog::write(const QString &tag, const QString &message) {
         _file->write(line);
 }
 
-void logLine(const QString &tag, const QString &message) {
+void logLine(const QString &tag, const QString &message)
+{
     static DiagnosticLog log;
     log.write(tag, message);
 }

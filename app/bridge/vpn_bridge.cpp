@@ -7,21 +7,27 @@
 
 VpnNativeBridge::VpnNativeBridge(ChannelMessenger *messenger, QObject *parent)
     : VpnBridge(parent)
-    , _messenger(messenger) {}
+    , _messenger(messenger)
+{
+}
 
-QCoro::Task<> VpnNativeBridge::start(QString config) {
+QCoro::Task<> VpnNativeBridge::start(QString config)
+{
     co_await _messenger->invokeMethod(methodChannel, QStringLiteral("start"), config);
 }
 
-QCoro::Task<> VpnNativeBridge::stop() {
+QCoro::Task<> VpnNativeBridge::stop()
+{
     co_await _messenger->invokeMethod(methodChannel, QStringLiteral("stop"));
 }
 
-QCoro::Task<> VpnNativeBridge::setKillSwitch(bool enabled) {
+QCoro::Task<> VpnNativeBridge::setKillSwitch(bool enabled)
+{
     co_await _messenger->invokeMethod(methodChannel, QStringLiteral("setKillSwitch"), enabled);
 }
 
-void VpnNativeBridge::connectNotify(const QMetaMethod &signal) {
+void VpnNativeBridge::connectNotify(const QMetaMethod &signal)
+{
     if (signal == QMetaMethod::fromSignal(&VpnBridge::statusChanged))
         _subscribeStatus();
     else if (signal == QMetaMethod::fromSignal(&VpnBridge::statsReceived) ||
@@ -29,7 +35,8 @@ void VpnNativeBridge::connectNotify(const QMetaMethod &signal) {
         _subscribeStats();
 }
 
-void VpnNativeBridge::_subscribeStatus() {
+void VpnNativeBridge::_subscribeStatus()
+{
     if (_status)
         return;
     _status = _messenger->listen(statusChannel, this);
@@ -40,7 +47,8 @@ void VpnNativeBridge::_subscribeStatus() {
             [this] { emit statusChanged(VpnStatus::error); });
 }
 
-void VpnNativeBridge::_subscribeStats() {
+void VpnNativeBridge::_subscribeStats()
+{
     if (_stats)
         return;
     _stats = _messenger->listen(statsChannel, this);

@@ -4,16 +4,19 @@
 
 #include <cmath>
 
-UrltestResult UrltestResult::fromMap(const QVariantMap &map) {
+UrltestResult UrltestResult::fromMap(const QVariantMap &map)
+{
     return {LenientValue::text(map, QStringLiteral("tag")),
             LenientValue::integer(map, QStringLiteral("delayMs"), -1)};
 }
 
-QString UrltestResult::toString() const {
+QString UrltestResult::toString() const
+{
     return QStringLiteral("UrltestResult(tag=%1, delayMs=%2)").arg(tag).arg(delayMs);
 }
 
-VpnStatsEvent VpnStatsEvent::fromMap(const QVariantMap &map) {
+VpnStatsEvent VpnStatsEvent::fromMap(const QVariantMap &map)
+{
     VpnStatsEvent event;
     event.uploadBytes = LenientValue::integer(map, QStringLiteral("uploadBytes"), 0);
     event.downloadBytes = LenientValue::integer(map, QStringLiteral("downloadBytes"), 0);
@@ -30,7 +33,8 @@ VpnStatsEvent VpnStatsEvent::fromMap(const QVariantMap &map) {
     return event;
 }
 
-QString VpnStatsEvent::toString() const {
+QString VpnStatsEvent::toString() const
+{
     return QStringLiteral("VpnStatsEvent(up=%1B, down=%2B, upSpeed=%3B/s, downSpeed=%4B/s, "
                           "urltest=%5nodes)")
         .arg(uploadBytes)

@@ -2,7 +2,8 @@
 
 #include <QVariant>
 
-QString toString(VpnStatus status) {
+QString toString(VpnStatus status)
+{
     switch (status) {
     case VpnStatus::off:
         return QStringLiteral("VpnStatus.off");
@@ -16,7 +17,8 @@ QString toString(VpnStatus status) {
     return QStringLiteral("VpnStatus.error");
 }
 
-VpnStatus vpnStatusFromEvent(const QVariant &event) {
+VpnStatus vpnStatusFromEvent(const QVariant &event)
+{
     if (event.metaType().id() != QMetaType::QString)
         return VpnStatus::error;
     const QString text = event.toString();

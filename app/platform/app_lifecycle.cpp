@@ -11,7 +11,8 @@ namespace {
 // to a socket that the event loop watches.
 int signalPipe[2] = {-1, -1};
 
-void onQuitSignal(int) {
+void onQuitSignal(int)
+{
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
 }
@@ -19,7 +20,8 @@ void onQuitSignal(int) {
 } // namespace
 
 AppLifecycle::AppLifecycle(QObject *parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         _notifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
         connect(_notifier.get(), &QSocketNotifier::activated, this, &AppLifecycle::_onSignalPipe);
@@ -35,7 +37,8 @@ AppLifecycle::AppLifecycle(QObject *parent)
     }
 }
 
-AppLifecycle::~AppLifecycle() {
+AppLifecycle::~AppLifecycle()
+{
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     _notifier.reset();
@@ -46,7 +49,8 @@ AppLifecycle::~AppLifecycle() {
     }
 }
 
-void AppLifecycle::_onSignalPipe() {
+void AppLifecycle::_onSignalPipe()
+{
     char byte = 0;
     [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
     emit quitRequested();

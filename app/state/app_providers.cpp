@@ -4,9 +4,12 @@
 
 Providers::Providers(Platform platform, QObject *parent)
     : QObject(parent)
-    , _platform(platform) {}
+    , _platform(platform)
+{
+}
 
-VpnBridge *Providers::vpnBridgeProvider() {
+VpnBridge *Providers::vpnBridgeProvider()
+{
     if (!_vpnBridge)
         _vpnBridge = new VpnNativeBridge(_platform.messenger, this);
     return _vpnBridge;

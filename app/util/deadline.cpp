@@ -1,6 +1,7 @@
 #include "util/deadline.h"
 
-void DeadlineRace::finish() {
+void DeadlineRace::finish()
+{
     finished = true;
     emit done();
 }

@@ -35,7 +35,8 @@ struct RaceState<void> {
 };
 
 template<typename T>
-QCoro::Task<> runRace(QCoro::Task<T> task, std::shared_ptr<RaceState<T>> state) {
+QCoro::Task<> runRace(QCoro::Task<T> task, std::shared_ptr<RaceState<T>> state)
+{
     try {
         if constexpr (std::is_void_v<T>)
             co_await task;
@@ -54,7 +55,8 @@ QCoro::Task<> runRace(QCoro::Task<T> task, std::shared_ptr<RaceState<T>> state) 
 // An exception of the task reaches the caller.
 template<typename T>
 auto withDeadline(QCoro::Task<T> task, std::chrono::milliseconds limit)
-    -> QCoro::Task<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>> {
+    -> QCoro::Task<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>>
+{
     auto state = std::make_shared<detail::RaceState<T>>();
     detail::runRace(std::move(task), state);
     if (!state->race.finished)

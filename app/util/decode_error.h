@@ -8,5 +8,7 @@
 class DecodeError : public std::runtime_error {
 public:
     explicit DecodeError(const QString &what)
-        : std::runtime_error(what.toStdString()) {}
+        : std::runtime_error(what.toStdString())
+    {
+    }
 };

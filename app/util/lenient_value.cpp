@@ -7,14 +7,16 @@ namespace LenientValue {
 namespace {
 
 // The value under key, or nothing when it is missing or null.
-std::optional<QVariant> present(const QVariantMap &map, const QString &key) {
+std::optional<QVariant> present(const QVariantMap &map, const QString &key)
+{
     const auto it = map.constFind(key);
     if (it == map.cend() || !it->isValid() || it->isNull())
         return std::nullopt;
     return *it;
 }
 
-std::optional<double> number(const QVariant &value) {
+std::optional<double> number(const QVariant &value)
+{
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -28,13 +30,15 @@ std::optional<double> number(const QVariant &value) {
     }
 }
 
-[[noreturn]] void wrongType(const QString &key, const char *expected) {
+[[noreturn]] void wrongType(const QString &key, const char *expected)
+{
     throw DecodeError(QStringLiteral("%1 is not %2").arg(key, QLatin1String(expected)));
 }
 
 } // namespace
 
-qint64 integer(const QVariantMap &map, const QString &key, qint64 fallback) {
+qint64 integer(const QVariantMap &map, const QString &key, qint64 fallback)
+{
     const auto value = present(map, key);
     if (!value)
         return fallback;
@@ -47,7 +51,8 @@ qint64 integer(const QVariantMap &map, const QString &key, qint64 fallback) {
     return qint64(std::trunc(*asNumber));
 }
 
-double real(const QVariantMap &map, const QString &key, double fallback) {
+double real(const QVariantMap &map, const QString &key, double fallback)
+{
     const auto value = present(map, key);
     if (!value)
         return fallback;
@@ -57,7 +62,8 @@ double real(const QVariantMap &map, const QString &key, double fallback) {
     return *asNumber;
 }
 
-QString text(const QVariantMap &map, const QString &key, const QString &fallback) {
+QString text(const QVariantMap &map, const QString &key, const QString &fallback)
+{
     const auto value = present(map, key);
     if (!value)
         return fallback;

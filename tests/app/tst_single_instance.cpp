@@ -9,17 +9,20 @@
 
 namespace {
 
-QString appPath() {
+QString appPath()
+{
     return qEnvironmentVariable("VELQUIN_BIN_DIR") + QStringLiteral("/velquin");
 }
 
-quint16 freePort() {
+quint16 freePort()
+{
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
 }
 
-bool portTaken(quint16 port) {
+bool portTaken(quint16 port)
+{
     QTcpServer probe;
     return !probe.listen(QHostAddress::LocalHost, port);
 }
@@ -28,7 +31,8 @@ bool portTaken(quint16 port) {
 // Velquin the user runs.
 class AppProcess : public QProcess {
 public:
-    AppProcess(quint16 port, const QString &home) {
+    AppProcess(quint16 port, const QString &home)
+    {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VELQUIN_INSTANCE_PORT"), QString::number(port));
         environment.insert(QStringLiteral("HOME"), home);
@@ -36,7 +40,8 @@ public:
         setProcessEnvironment(environment);
         setProgram(appPath());
     }
-    ~AppProcess() override {
+    ~AppProcess() override
+    {
         if (state() != NotRunning) {
             kill();
             waitForFinished(2000);
@@ -59,7 +64,8 @@ private:
     QTemporaryDir _home;
 };
 
-void TestSingleInstance::secondLaunchSignalsTheFirstAndExits() {
+void TestSingleInstance::secondLaunchSignalsTheFirstAndExits()
+{
     const quint16 port = freePort();
     QObject owner;
     int signals_ = 0;
@@ -79,7 +85,8 @@ void TestSingleInstance::secondLaunchSignalsTheFirstAndExits() {
     QVERIFY2(second.readAllStandardOutput().isEmpty(), "the second process sets nothing up");
 }
 
-void TestSingleInstance::secondProcessLeavesTheFirstRunning() {
+void TestSingleInstance::secondProcessLeavesTheFirstRunning()
+{
     const quint16 port = freePort();
     AppProcess first(port, _home.path());
     first.start();
@@ -93,13 +100,15 @@ void TestSingleInstance::secondProcessLeavesTheFirstRunning() {
     QCOMPARE(first.state(), QProcess::Running);
 }
 
-void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero_data() {
+void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero_data()
+{
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
 }
 
-void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero() {
+void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero()
+{
     QFETCH(int, signalNumber);
     const quint16 port = freePort();
     AppProcess app(port, _home.path());
@@ -114,7 +123,8 @@ void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero() {
     QVERIFY(!portTaken(port));
 }
 
-void TestSingleInstance::autostartLogsAndStaysHidden() {
+void TestSingleInstance::autostartLogsAndStaysHidden()
+{
     const quint16 port = freePort();
     QTemporaryDir home;
     AppProcess app(port, home.path());

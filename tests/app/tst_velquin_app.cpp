@@ -29,7 +29,8 @@ private:
     std::unique_ptr<Providers> _providers;
 };
 
-void TestVelquinApp::init() {
+void TestVelquinApp::init()
+{
     _messenger = std::make_unique<ChannelMessenger>();
     _host = std::make_unique<ScriptableEngineHost>(_messenger.get());
     Platform platform;
@@ -37,26 +38,30 @@ void TestVelquinApp::init() {
     _providers = std::make_unique<Providers>(platform);
 }
 
-void TestVelquinApp::cleanup() {
+void TestVelquinApp::cleanup()
+{
     _providers.reset();
     _host.reset();
     _messenger.reset();
 }
 
-void TestVelquinApp::teardownStopsTheEngine() {
+void TestVelquinApp::teardownStopsTheEngine()
+{
     VelquinApp app(_providers.get());
     awaitTask(app._teardownVpn());
     QCOMPARE(_host->methods(), QStringList{QStringLiteral("stop")});
 }
 
-void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit_data() {
+void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit_data()
+{
     QTest::addColumn<QString>("engine");
     QTest::newRow("never answers") << QStringLiteral("silent");
     QTest::newRow("answers with an error") << QStringLiteral("error");
     QTest::newRow("no engine at all") << QStringLiteral("none");
 }
 
-void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit() {
+void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit()
+{
     QFETCH(QString, engine);
     if (engine == QLatin1String("silent"))
         _host->neverAnswer(QStringLiteral("stop"));
@@ -72,7 +77,8 @@ void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit() {
     QVERIFY(clock.elapsed() < 1000);
 }
 
-void TestVelquinApp::closeButtonOnlyHides() {
+void TestVelquinApp::closeButtonOnlyHides()
+{
     VelquinApp app(_providers.get());
     QVERIFY(app.window());
     TrayService tray(app.window());

@@ -4,14 +4,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-const QRegularExpression banner(QStringLiteral(
-    R"(^=== session \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})? ===$)"));
+const QRegularExpression
+    banner(QStringLiteral(R"(^=== session \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})? ===$)"));
 const QRegularExpression line(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[(\w+)\] (.*)$)"));
 
 // Runs body with standard output going to a file, and yields what it printed.
@@ -86,7 +85,8 @@ void TestLog::timeStampPads()
     QFETCH(QTime, time);
     QFETCH(QString, expected);
     QCOMPARE(formatLogTime(time), expected);
-    QVERIFY(QRegularExpression(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d{3}$)")).match(_ts()).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d{3}$)")).match(_ts()).hasMatch());
 }
 
 void TestLog::firstLineReplacesPreviousRun()
@@ -98,8 +98,8 @@ void TestLog::firstLineReplacesPreviousRun()
     old.close();
 
     DiagnosticLog log;
-    const QByteArray printed =
-        captureStdout([&] { log.write(QStringLiteral("AutoStart"), QStringLiteral("启动 → tray")); });
+    const QByteArray printed = captureStdout(
+        [&] { log.write(QStringLiteral("AutoStart"), QStringLiteral("启动 → tray")); });
 
     const QStringList lines = fileLines(_home->path());
     QCOMPARE(lines.size(), 2);
@@ -148,8 +148,8 @@ void TestLog::withoutUsableHomePrintsOnly()
     }
 
     DiagnosticLog log;
-    const QByteArray printed =
-        captureStdout([&] { log.write(QStringLiteral("Session"), QStringLiteral("still printed")); });
+    const QByteArray printed = captureStdout(
+        [&] { log.write(QStringLiteral("Session"), QStringLiteral("still printed")); });
 
     QVERIFY(line.match(QString::fromUtf8(printed).trimmed()).hasMatch());
     QVERIFY(!QFile::exists(_home->filePath(QStringLiteral(".velquin/velquin.log"))));

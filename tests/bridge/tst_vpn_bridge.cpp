@@ -1,6 +1,6 @@
+#include "await_task.h"
 #include "bridge/vpn_bridge.h"
 #include "platform/channels/channel_messenger.h"
-#include "await_task.h"
 #include "scriptable_engine_host.h"
 
 #include <QSignalSpy>
@@ -87,10 +87,9 @@ void TestVpnBridge::statsMapsDecode_data()
     QTest::addColumn<VpnStatsEvent>("expected");
 
     QTest::newRow("no keys") << QVariantMap() << VpnStatsEvent{};
-    QTest::newRow("nulls take defaults")
-        << map({{QStringLiteral("uploadBytes"), QVariant()},
-                {QStringLiteral("urltestResults"), QVariant()}})
-        << VpnStatsEvent{};
+    QTest::newRow("nulls take defaults") << map({{QStringLiteral("uploadBytes"), QVariant()},
+                                                 {QStringLiteral("urltestResults"), QVariant()}})
+                                         << VpnStatsEvent{};
     QTest::newRow("reals and integers")
         << map({{QStringLiteral("uploadBytes"), 1536.9},
                 {QStringLiteral("downloadBytes"), qint64(5000000000)},
@@ -127,8 +126,9 @@ void TestVpnBridge::wrongTypedStatsAreAStreamErrorAndTheStreamGoesOn()
     QSignalSpy received(_bridge.get(), &VpnBridge::statsReceived);
     QSignalSpy errors(_bridge.get(), &VpnBridge::statsError);
     _host->sendStats(map({{QStringLiteral("uploadBytes"), QStringLiteral("many")}}));
-    _host->sendStats(map({{QStringLiteral("urltestResults"),
-                           QVariantList{map({{QStringLiteral("delayMs"), QStringLiteral("x")}})}}}));
+    _host->sendStats(
+        map({{QStringLiteral("urltestResults"),
+              QVariantList{map({{QStringLiteral("delayMs"), QStringLiteral("x")}})}}}));
     _host->sendStats(map({{QStringLiteral("downloadBytes"), 10}}));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(errors.size(), 2);
@@ -174,8 +174,9 @@ void TestVpnBridge::methodsSendTheirArguments()
     awaitTask(_bridge->start(QStringLiteral("{\"outbounds\":[]}")));
     awaitTask(_bridge->setKillSwitch(true));
     awaitTask(_bridge->stop());
-    QCOMPARE(_host->methods(), (QStringList{QStringLiteral("start"), QStringLiteral("setKillSwitch"),
-                                            QStringLiteral("stop")}));
+    QCOMPARE(_host->methods(),
+             (QStringList{QStringLiteral("start"), QStringLiteral("setKillSwitch"),
+                          QStringLiteral("stop")}));
     QCOMPARE(_host->calls[0].arguments, QVariant(QStringLiteral("{\"outbounds\":[]}")));
     QCOMPARE(_host->calls[1].arguments, QVariant(true));
     QVERIFY(!_host->calls[2].arguments.isValid());

@@ -15,14 +15,16 @@ private:
     static QString installLaunchling(const QTemporaryDir &dir);
 };
 
-QString TestLaunchling::installLaunchling(const QTemporaryDir &dir) {
+QString TestLaunchling::installLaunchling(const QTemporaryDir &dir)
+{
     const QString target = dir.filePath(QStringLiteral("velquin-launchling"));
     QFile::copy(qEnvironmentVariable("VELQUIN_BIN_DIR") + QStringLiteral("/velquin-launchling"),
                 target);
     return target;
 }
 
-void TestLaunchling::startsTheAppBesideItWithAutostartOnly() {
+void TestLaunchling::startsTheAppBesideItWithAutostartOnly()
+{
     QTemporaryDir dir;
     const QString launchling = installLaunchling(dir);
     const QString record = dir.filePath(QStringLiteral("arguments"));
@@ -45,7 +47,8 @@ void TestLaunchling::startsTheAppBesideItWithAutostartOnly() {
     QCOMPARE(recorded.readAll(), QByteArray("1\n--autostart\n"));
 }
 
-void TestLaunchling::exitsWithZeroWhenTheAppIsMissing() {
+void TestLaunchling::exitsWithZeroWhenTheAppIsMissing()
+{
     QTemporaryDir dir;
     QProcess process;
     process.start(installLaunchling(dir), {});

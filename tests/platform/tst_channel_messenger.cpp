@@ -1,7 +1,7 @@
+#include "await_task.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/channels/standard_codec.h"
 #include "util/deadline.h"
-#include "await_task.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -46,12 +46,13 @@ void TestChannelMessenger::valuesCrossInCanonicalForm()
     QFETCH(QVariant, received);
     ChannelMessenger messenger;
     QVariant arrived;
-    messenger.setMethodHandler(channel, [&](const QString &, const QVariant &arguments,
-                                            const MethodReply &reply) {
-        arrived = arguments;
-        reply.success(arguments);
-    });
-    const QVariant answered = awaitTask(messenger.invokeMethod(channel, QStringLiteral("echo"), sent));
+    messenger.setMethodHandler(
+        channel, [&](const QString &, const QVariant &arguments, const MethodReply &reply) {
+            arrived = arguments;
+            reply.success(arguments);
+        });
+    const QVariant answered =
+        awaitTask(messenger.invokeMethod(channel, QStringLiteral("echo"), sent));
     QCOMPARE(arrived.metaType(), received.metaType());
     QCOMPARE(arrived, received);
     QCOMPARE(answered, received);
@@ -62,10 +63,11 @@ void TestChannelMessenger::repliesAreNeverDeliveredInsideTheHandler()
     ChannelMessenger messenger;
     bool handlerReturned = false;
     bool resumedInsideHandler = false;
-    messenger.setMethodHandler(channel, [&](const QString &, const QVariant &, const MethodReply &reply) {
-        reply.success(1);
-        handlerReturned = true;
-    });
+    messenger.setMethodHandler(channel,
+                               [&](const QString &, const QVariant &, const MethodReply &reply) {
+                                   reply.success(1);
+                                   handlerReturned = true;
+                               });
     auto call = [&]() -> QCoro::Task<> {
         co_await messenger.invokeMethod(channel, QStringLiteral("m"));
         resumedInsideHandler = !handlerReturned;
@@ -79,9 +81,8 @@ void TestChannelMessenger::unansweredCallsWaitAndDeadlinesEndTheWait()
 {
     ChannelMessenger messenger;
     QList<MethodReply> kept;
-    messenger.setMethodHandler(channel, [&](const QString &, const QVariant &, const MethodReply &reply) {
-        kept.append(reply);
-    });
+    messenger.setMethodHandler(channel, [&](const QString &, const QVariant &,
+                                            const MethodReply &reply) { kept.append(reply); });
     QCOMPARE(awaitTask(withDeadline(messenger.invokeMethod(channel, QStringLiteral("m")), 50ms)),
              std::nullopt);
 
@@ -92,28 +93,30 @@ void TestChannelMessenger::unansweredCallsWaitAndDeadlinesEndTheWait()
 
     kept.first().error(QStringLiteral("gone"), QStringLiteral("too late"));
     QVERIFY_THROWS_EXCEPTION(
-        ChannelError,
-        awaitTask(withDeadline(
-            [&]() -> QCoro::Task<> {
-                messenger.setMethodHandler(channel, [](const QString &, const QVariant &,
-                                                       const MethodReply &reply) {
-                    reply.error(QStringLiteral("refused"), QStringLiteral("no"));
-                });
-                co_await messenger.invokeMethod(channel, QStringLiteral("m"));
-            }(),
-            5000ms)));
+        ChannelError, awaitTask(withDeadline(
+                          [&]() -> QCoro::Task<> {
+                              messenger.setMethodHandler(
+                                  channel,
+                                  [](const QString &, const QVariant &, const MethodReply &reply) {
+                                      reply.error(QStringLiteral("refused"), QStringLiteral("no"));
+                                  });
+                              co_await messenger.invokeMethod(channel, QStringLiteral("m"));
+                          }(),
+                          5000ms)));
 }
 
 void TestChannelMessenger::valuesThatCannotCrossFailTheCall()
 {
     ChannelMessenger messenger;
     int handled = 0;
-    messenger.setMethodHandler(channel, [&](const QString &, const QVariant &, const MethodReply &reply) {
-        ++handled;
-        reply.success(QDateTime::currentDateTime());
-    });
+    messenger.setMethodHandler(channel,
+                               [&](const QString &, const QVariant &, const MethodReply &reply) {
+                                   ++handled;
+                                   reply.success(QDateTime::currentDateTime());
+                               });
     try {
-        awaitTask(messenger.invokeMethod(channel, QStringLiteral("m"), QDateTime::currentDateTime()));
+        awaitTask(
+            messenger.invokeMethod(channel, QStringLiteral("m"), QDateTime::currentDateTime()));
         QFAIL("a date cannot cross");
     } catch (const ChannelError &error) {
         QCOMPARE(error.code, QStringLiteral("invalid_value"));

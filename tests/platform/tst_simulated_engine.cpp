@@ -1,7 +1,7 @@
+#include "await_task.h"
 #include "bridge/vpn_bridge.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
-#include "await_task.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -52,8 +52,8 @@ private:
 void TestSimulatedEngine::init()
 {
     _messenger = std::make_unique<ChannelMessenger>();
-    _engine = std::make_unique<SimulatedEngine>(
-        _messenger.get(), SimulatedEngine::Timing{100ms, 500ms, 2000ms});
+    _engine = std::make_unique<SimulatedEngine>(_messenger.get(),
+                                                SimulatedEngine::Timing{100ms, 500ms, 2000ms});
     _bridge = std::make_unique<VpnNativeBridge>(_messenger.get());
 }
 
@@ -132,8 +132,8 @@ void TestSimulatedEngine::badRequestsAreRefused_data()
         << QVariant(QStringLiteral(
                R"({"outbounds":[{"tag":"a","server":"127.0.0.1","server_port":70000}]})"));
     QTest::newRow("start without text") << QStringLiteral("start") << QVariant(5);
-    QTest::newRow("kill switch without bool") << QStringLiteral("setKillSwitch")
-                                              << QVariant(QStringLiteral("yes"));
+    QTest::newRow("kill switch without bool")
+        << QStringLiteral("setKillSwitch") << QVariant(QStringLiteral("yes"));
     QTest::newRow("unknown method") << QStringLiteral("restart") << QVariant();
 }
 
@@ -142,9 +142,8 @@ void TestSimulatedEngine::badRequestsAreRefused()
     QFETCH(QString, method);
     QFETCH(QVariant, arguments);
     QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
-    QVERIFY_THROWS_EXCEPTION(
-        ChannelError,
-        awaitTask(_messenger->invokeMethod(VpnNativeBridge::methodChannel, method, arguments)));
+    QVERIFY_THROWS_EXCEPTION(ChannelError, awaitTask(_messenger->invokeMethod(
+                                               VpnNativeBridge::methodChannel, method, arguments)));
     QTest::qWait(50);
     QCOMPARE(statuses.size(), 0);
 }

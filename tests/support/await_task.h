@@ -3,7 +3,6 @@
 #include "util/deadline.h"
 
 #include <QEventLoop>
-
 #include <chrono>
 #include <stdexcept>
 

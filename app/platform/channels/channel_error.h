@@ -9,7 +9,9 @@ struct ChannelError : std::exception {
     ChannelError(QString code, QString message)
         : code(std::move(code))
         , message(std::move(message))
-        , _what(QStringLiteral("%1: %2").arg(this->code, this->message).toUtf8()) {}
+        , _what(QStringLiteral("%1: %2").arg(this->code, this->message).toUtf8())
+    {
+    }
     const char *what() const noexcept override { return _what.constData(); }
 
     QString code;

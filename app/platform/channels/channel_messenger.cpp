@@ -9,7 +9,8 @@
 class PendingCall : public QObject {
     Q_OBJECT
 public:
-    void finish(QVariant value, std::optional<ChannelError> error) {
+    void finish(QVariant value, std::optional<ChannelError> error)
+    {
         if (_answered)
             return;
         _answered = true;
@@ -37,9 +38,12 @@ private:
 };
 
 MethodReply::MethodReply(std::shared_ptr<PendingCall> call)
-    : _call(std::move(call)) {}
+    : _call(std::move(call))
+{
+}
 
-void MethodReply::success(const QVariant &value) const {
+void MethodReply::success(const QVariant &value) const
+{
     auto copy = StandardCodec::canonical(value);
     if (!copy) {
         _call->finish({}, ChannelError(QStringLiteral("invalid_value"),
@@ -49,11 +53,13 @@ void MethodReply::success(const QVariant &value) const {
     _call->finish(*copy, std::nullopt);
 }
 
-void MethodReply::error(const QString &code, const QString &message) const {
+void MethodReply::error(const QString &code, const QString &message) const
+{
     _call->finish({}, ChannelError(code, message));
 }
 
-void ChannelMessenger::setMethodHandler(const QString &channel, MethodHandler handler) {
+void ChannelMessenger::setMethodHandler(const QString &channel, MethodHandler handler)
+{
     if (handler)
         _handlers.insert(channel, std::move(handler));
     else
@@ -61,7 +67,8 @@ void ChannelMessenger::setMethodHandler(const QString &channel, MethodHandler ha
 }
 
 QCoro::Task<QVariant> ChannelMessenger::invokeMethod(QString channel, QString method,
-                                                     QVariant arguments) {
+                                                     QVariant arguments)
+{
     auto call = std::make_shared<PendingCall>();
     const MethodReply reply(call);
     auto copy = StandardCodec::canonical(arguments);
@@ -88,7 +95,8 @@ QCoro::Task<QVariant> ChannelMessenger::invokeMethod(QString channel, QString me
     co_return call->value;
 }
 
-void ChannelMessenger::sendEvent(const QString &channel, const QVariant &value) {
+void ChannelMessenger::sendEvent(const QString &channel, const QVariant &value)
+{
     auto copy = StandardCodec::canonical(value);
     auto &listeners = _listeners[channel];
     listeners.removeAll(nullptr);
@@ -107,7 +115,8 @@ void ChannelMessenger::sendEvent(const QString &channel, const QVariant &value) 
     }
 }
 
-EventSubscription *ChannelMessenger::listen(const QString &channel, QObject *parent) {
+EventSubscription *ChannelMessenger::listen(const QString &channel, QObject *parent)
+{
     auto *subscription = new EventSubscription(parent);
     _listeners[channel].append(subscription);
     return subscription;

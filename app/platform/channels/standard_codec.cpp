@@ -8,7 +8,8 @@ namespace StandardCodec {
 namespace {
 
 template<typename Map>
-std::optional<QVariant> canonicalMap(const Map &map) {
+std::optional<QVariant> canonicalMap(const Map &map)
+{
     QVariantMap copy;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         auto value = canonical(it.value());
@@ -21,7 +22,8 @@ std::optional<QVariant> canonicalMap(const Map &map) {
 
 } // namespace
 
-std::optional<QVariant> canonical(const QVariant &value) {
+std::optional<QVariant> canonical(const QVariant &value)
+{
     if (!value.isValid() || value.isNull())
         return QVariant();
     switch (value.metaType().id()) {

@@ -22,12 +22,15 @@ const QByteArray keepAlive = QByteArrayLiteral("velquin-keepalive\n");
 } // namespace
 
 SimulatedEngine::SimulatedEngine(ChannelMessenger *messenger, QObject *parent)
-    : SimulatedEngine(messenger, Timing{}, parent) {}
+    : SimulatedEngine(messenger, Timing{}, parent)
+{
+}
 
 SimulatedEngine::SimulatedEngine(ChannelMessenger *messenger, Timing timing, QObject *parent)
     : QObject(parent)
     , _messenger(messenger)
-    , _timing(timing) {
+    , _timing(timing)
+{
     _statsTimer.setInterval(_timing.statsPeriod);
     connect(&_statsTimer, &QTimer::timeout, this, &SimulatedEngine::_emitStats);
     _messenger->setMethodHandler(commands,
@@ -35,12 +38,14 @@ SimulatedEngine::SimulatedEngine(ChannelMessenger *messenger, Timing timing, QOb
                                         MethodReply reply) { _handle(method, arguments, reply); });
 }
 
-SimulatedEngine::~SimulatedEngine() {
+SimulatedEngine::~SimulatedEngine()
+{
     _messenger->setMethodHandler(commands, {});
 }
 
 void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
-                              const MethodReply &reply) {
+                              const MethodReply &reply)
+{
     if (method == QLatin1String("start")) {
         if (arguments.metaType().id() != QMetaType::QString) {
             reply.error(QStringLiteral("bad_arguments"), QStringLiteral("start takes one text"));
@@ -79,8 +84,8 @@ void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
     }
 }
 
-std::optional<QList<SimulatedEngine::Outbound>>
-SimulatedEngine::_parseConfig(const QString &config) {
+std::optional<QList<SimulatedEngine::Outbound>> SimulatedEngine::_parseConfig(const QString &config)
+{
     const QJsonDocument document = QJsonDocument::fromJson(config.toUtf8());
     QList<Outbound> outbounds;
     const QJsonArray list = document.object().value(QStringLiteral("outbounds")).toArray();
@@ -97,7 +102,8 @@ SimulatedEngine::_parseConfig(const QString &config) {
     return outbounds;
 }
 
-QCoro::Task<> SimulatedEngine::_openTunnel(quint64 generation) {
+QCoro::Task<> SimulatedEngine::_openTunnel(quint64 generation)
+{
     QPointer<SimulatedEngine> self(this);
     auto socket = std::make_unique<QTcpSocket>();
     const Outbound target = _outbounds.first();
@@ -125,7 +131,8 @@ QCoro::Task<> SimulatedEngine::_openTunnel(quint64 generation) {
     _probeRound(generation);
 }
 
-void SimulatedEngine::_onTunnelLost() {
+void SimulatedEngine::_onTunnelLost()
+{
     if (!_tunnel)
         return;
     qCInfo(lcEngine) << "engine: tunnel dropped";
@@ -136,7 +143,8 @@ void SimulatedEngine::_onTunnelLost() {
     _sendStatus(QStringLiteral("error"));
 }
 
-void SimulatedEngine::_tearDown() {
+void SimulatedEngine::_tearDown()
+{
     _statsTimer.stop();
     if (_tunnel) {
         _tunnel->disconnect(this);
@@ -146,7 +154,8 @@ void SimulatedEngine::_tearDown() {
     _lastProbes.clear();
 }
 
-void SimulatedEngine::_emitStats() {
+void SimulatedEngine::_emitStats()
+{
     if (!_tunnel)
         return;
     _tunnel->write(keepAlive);
@@ -165,7 +174,8 @@ void SimulatedEngine::_emitStats() {
         _probeRound(_generation);
 }
 
-QCoro::Task<> SimulatedEngine::_probeRound(quint64 generation) {
+QCoro::Task<> SimulatedEngine::_probeRound(quint64 generation)
+{
     QPointer<SimulatedEngine> self(this);
     _probing = true;
     QVariantList results;
@@ -189,6 +199,7 @@ QCoro::Task<> SimulatedEngine::_probeRound(quint64 generation) {
         _lastProbes = results;
 }
 
-void SimulatedEngine::_sendStatus(const QString &status) {
+void SimulatedEngine::_sendStatus(const QString &status)
+{
     _messenger->sendEvent(statusChannel, status);
 }
