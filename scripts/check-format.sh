@@ -2,5 +2,9 @@
 # Fails when a C++ file of ours is not formatted with the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-find app launcher devserver tests bench -name '*.cpp' -o -name '*.h' -o -name '*.mm' 2>/dev/null \
-    | xargs clang-format --dry-run -Werror
+dirs=()
+for dir in app launcher devserver tests bench; do
+    [ -d "$dir" ] && dirs+=("$dir")
+done
+find "${dirs[@]}" \( -name '*.cpp' -o -name '*.h' -o -name '*.mm' \) -print0 \
+    | xargs -0 clang-format --dry-run -Werror
