@@ -21,6 +21,7 @@ Window {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "岚蜥 Velquin"
+            font.family: "Noto Sans CJK SC"
             font.pixelSize: 28
             color: "#1A2233"
         }

@@ -1,0 +1,6 @@
+import QtQuick
+
+Window {
+    visible: false
+    color: "#F5F7FA"
+}
