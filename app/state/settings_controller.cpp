@@ -1,0 +1,107 @@
+#include "state/settings_controller.h"
+
+#include "bridge/log.h"
+#include "bridge/vpn_bridge.h"
+#include "platform/login_item.h"
+#include "platform/preferences.h"
+
+#include <QPointer>
+
+namespace {
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The engine's answer is not awaited and its failure does not matter.
+QCoro::Task<> sendKillSwitch(QPointer<VpnBridge> bridge, bool enabled) {
+    try {
+        co_await bridge->setKillSwitch(enabled);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+SettingsController::SettingsController(Preferences *preferences, LoginItem *loginItem,
+                                       VpnBridge *bridge, QObject *parent)
+    : QObject(parent)
+    , _preferences(preferences)
+    , _loginItem(loginItem)
+    , _bridge(bridge) {
+    _load();
+}
+
+void SettingsController::_load() {
+    AppSettings loaded;
+    if (_preferences) {
+        loaded.autostart = _preferences->boolValue(autostartKey).value_or(loaded.autostart);
+        loaded.autoConnect = _preferences->boolValue(autoConnectKey).value_or(loaded.autoConnect);
+        loaded.smartRoute = _preferences->boolValue(smartRouteKey).value_or(loaded.smartRoute);
+        loaded.killSwitch = _preferences->boolValue(killSwitchKey).value_or(loaded.killSwitch);
+    }
+    loaded.loaded = true;
+    _setState(loaded);
+    logLine(QStringLiteral("Settings"), QStringLiteral("loaded autoConnect=%1 autostart=%2")
+                                            .arg(boolText(loaded.autoConnect),
+                                                 boolText(loaded.autostart)));
+    _applyKillSwitch(loaded.killSwitch);
+    _applyAutostart(loaded.autostart);
+}
+
+void SettingsController::setAutostart(bool enabled) {
+    AppSettings next = _state;
+    next.autostart = enabled;
+    _setState(next);
+    if (_persist(autostartKey, enabled))
+        _applyAutostart(enabled);
+}
+
+void SettingsController::setAutoConnect(bool enabled) {
+    AppSettings next = _state;
+    next.autoConnect = enabled;
+    _setState(next);
+    if (_persist(autoConnectKey, enabled))
+        logLine(QStringLiteral("Settings"),
+                QStringLiteral("setAutoConnect=%1 persisted").arg(boolText(enabled)));
+}
+
+void SettingsController::setSmartRoute(bool enabled) {
+    AppSettings next = _state;
+    next.smartRoute = enabled;
+    _setState(next);
+    _persist(smartRouteKey, enabled);
+}
+
+void SettingsController::setKillSwitch(bool enabled) {
+    AppSettings next = _state;
+    next.killSwitch = enabled;
+    _setState(next);
+    if (_persist(killSwitchKey, enabled))
+        _applyKillSwitch(enabled);
+}
+
+void SettingsController::_setState(const AppSettings &state) {
+    if (state == _state)
+        return;
+    _state = state;
+    emit changed();
+}
+
+bool SettingsController::_persist(const QString &key, bool value) {
+    if (!_preferences)
+        return false;
+    _preferences->setBool(key, value);
+    return true;
+}
+
+void SettingsController::_applyAutostart(bool enabled) {
+    // A refusal leaves the setting as chosen; the next start tries again.
+    if (_loginItem)
+        _loginItem->setEnabled(enabled);
+}
+
+void SettingsController::_applyKillSwitch(bool enabled) {
+    if (_bridge)
+        sendKillSwitch(_bridge, enabled);
+}
