@@ -43,7 +43,9 @@ public:
     virtual QString autoConnectingTo(const QString &name) const = 0;
 
     // Picks the Chinese or the English text of a pair by this table's language.
-    QString pick(const QString &zh, const QString &en) const { return lang() == AppLang::zh ? zh : en; }
+    QString pick(const QString &zh, const QString &en) const {
+        return lang() == AppLang::zh ? zh : en;
+    }
 
 protected:
     AppText() = default;

@@ -24,10 +24,19 @@ public:
     QString capOn() const override { return QStringLiteral("Connected · Encrypted"); }
     QString online() const override { return QStringLiteral("● Online"); }
     QString offline() const override { return QStringLiteral("○ Offline"); }
-    QString nodeUnhealthyError() const override { return QStringLiteral("Current node is unreachable — reconnect or switch node"); }
-    QString nodeUnhealthySwitched() const override { return QStringLiteral("Current node unreachable — switched automatically"); }
-    QString nodeReconnecting() const override { return QStringLiteral("Network unstable, reconnecting…"); }
-    QString contactIntro() const override { return QStringLiteral("Need help? Reach us via any channel below — usually replies in minutes."); }
+    QString nodeUnhealthyError() const override {
+        return QStringLiteral("Current node is unreachable — reconnect or switch node");
+    }
+    QString nodeUnhealthySwitched() const override {
+        return QStringLiteral("Current node unreachable — switched automatically");
+    }
+    QString nodeReconnecting() const override {
+        return QStringLiteral("Network unstable, reconnecting…");
+    }
+    QString contactIntro() const override {
+        return QStringLiteral(
+            "Need help? Reach us via any channel below — usually replies in minutes.");
+    }
     QString contactEmail() const override { return QStringLiteral("Email support"); }
 
     QString autoConnectingTo(const QString &name) const override {

@@ -24,10 +24,16 @@ public:
     QString capOn() const override { return QStringLiteral("已连接 · 网络已加密"); }
     QString online() const override { return QStringLiteral("● 在线"); }
     QString offline() const override { return QStringLiteral("○ 离线"); }
-    QString nodeUnhealthyError() const override { return QStringLiteral("当前节点异常，请重连或更换节点"); }
-    QString nodeUnhealthySwitched() const override { return QStringLiteral("当前节点异常，已自动切换"); }
+    QString nodeUnhealthyError() const override {
+        return QStringLiteral("当前节点异常，请重连或更换节点");
+    }
+    QString nodeUnhealthySwitched() const override {
+        return QStringLiteral("当前节点异常，已自动切换");
+    }
     QString nodeReconnecting() const override { return QStringLiteral("网络波动，正在重连…"); }
-    QString contactIntro() const override { return QStringLiteral("遇到问题?通过以下任一渠道联系我们,通常数分钟内回复。"); }
+    QString contactIntro() const override {
+        return QStringLiteral("遇到问题?通过以下任一渠道联系我们,通常数分钟内回复。");
+    }
     QString contactEmail() const override { return QStringLiteral("邮箱客服"); }
 
     QString autoConnectingTo(const QString &name) const override {

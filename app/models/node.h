@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/decode_error.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 // Whether the system starts the login-item launcher when the user logs in.

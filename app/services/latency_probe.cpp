@@ -12,24 +12,24 @@ constexpr int attempts = 2;
 
 // Connects once and yields the time to the established connection, or
 // nothing on a failure or when the limit passed first.
-QCoro::Task<std::optional<qint64>> timeConnect(QString host, quint16 port,
-                                               ProbeSetup setup) {
+QCoro::Task<std::optional<qint64>> timeConnect(QString host, quint16 port, ProbeSetup setup) {
     QTcpSocket socket;
-    const QDeadlineTimer deadline(setup.attemptLimit);
+    const QDeadlineTimer deadline(setup.attemptLimit, Qt::PreciseTimer);
     const Clock::TimePoint started = setup.clock->now();
     socket.connectToHost(host, port);
-    // A refusal or failed lookup brings the socket back to unconnected.
+    // A refusal or failed lookup brings the socket back to unconnected. The
+    // wait may wake a little early (coarse timers), so the deadline decides.
     while (socket.state() != QAbstractSocket::ConnectedState &&
            socket.state() != QAbstractSocket::UnconnectedState) {
         const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        if (left <= std::chrono::milliseconds::zero() ||
-            !co_await qCoro(&socket, &QAbstractSocket::stateChanged, left))
+        if (left <= std::chrono::milliseconds::zero())
             break;
+        co_await qCoro(&socket, &QAbstractSocket::stateChanged, left);
     }
     if (socket.state() != QAbstractSocket::ConnectedState)
         co_return std::nullopt;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        setup.clock->now() - started);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(setup.clock->now() - started);
     socket.abort();
     co_return elapsed.count();
 }

@@ -42,9 +42,9 @@ void SettingsController::_load() {
     }
     loaded.loaded = true;
     _setState(loaded);
-    logLine(QStringLiteral("Settings"), QStringLiteral("loaded autoConnect=%1 autostart=%2")
-                                            .arg(boolText(loaded.autoConnect),
-                                                 boolText(loaded.autostart)));
+    logLine(QStringLiteral("Settings"),
+            QStringLiteral("loaded autoConnect=%1 autostart=%2")
+                .arg(boolText(loaded.autoConnect), boolText(loaded.autostart)));
     _applyKillSwitch(loaded.killSwitch);
     _applyAutostart(loaded.autostart);
 }

@@ -71,6 +71,5 @@ bool XdgLoginItem::isEnabled() const {
 }
 
 std::unique_ptr<LoginItem> makeSystemLoginItem(const QString &appName, const QString &appDir) {
-    return std::make_unique<XdgLoginItem>(appName,
-                                          appDir + QStringLiteral("/velquin-launchling"));
+    return std::make_unique<XdgLoginItem>(appName, appDir + QStringLiteral("/velquin-launchling"));
 }
