@@ -50,35 +50,30 @@ void SettingsController::_load() {
 }
 
 void SettingsController::setAutostart(bool enabled) {
-    AppSettings next = _state;
-    next.autostart = enabled;
-    _setState(next);
-    if (_persist(autostartKey, enabled))
+    if (_change(&AppSettings::autostart, autostartKey, enabled))
         _applyAutostart(enabled);
 }
 
 void SettingsController::setAutoConnect(bool enabled) {
-    AppSettings next = _state;
-    next.autoConnect = enabled;
-    _setState(next);
-    if (_persist(autoConnectKey, enabled))
+    if (_change(&AppSettings::autoConnect, autoConnectKey, enabled))
         logLine(QStringLiteral("Settings"),
                 QStringLiteral("setAutoConnect=%1 persisted").arg(boolText(enabled)));
 }
 
 void SettingsController::setSmartRoute(bool enabled) {
-    AppSettings next = _state;
-    next.smartRoute = enabled;
-    _setState(next);
-    _persist(smartRouteKey, enabled);
+    _change(&AppSettings::smartRoute, smartRouteKey, enabled);
 }
 
 void SettingsController::setKillSwitch(bool enabled) {
-    AppSettings next = _state;
-    next.killSwitch = enabled;
-    _setState(next);
-    if (_persist(killSwitchKey, enabled))
+    if (_change(&AppSettings::killSwitch, killSwitchKey, enabled))
         _applyKillSwitch(enabled);
+}
+
+bool SettingsController::_change(bool AppSettings::*field, const QString &key, bool value) {
+    AppSettings next = _state;
+    next.*field = value;
+    _setState(next);
+    return _persist(key, value);
 }
 
 void SettingsController::_setState(const AppSettings &state) {

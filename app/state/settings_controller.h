@@ -39,6 +39,8 @@ signals:
 
 private:
     void _load();
+    // Sets one field, then stores it; false when it could not be stored.
+    bool _change(bool AppSettings::*field, const QString &key, bool value);
     void _setState(const AppSettings &state);
     bool _persist(const QString &key, bool value);
     void _applyAutostart(bool enabled);
