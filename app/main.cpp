@@ -2,6 +2,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
+#include "platform/login_item.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
+    QApplication::setApplicationVersion(QStringLiteral(VELQUIN_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
     const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
@@ -57,8 +59,12 @@ int main(int argc, char *argv[])
         return 0;
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
+    const auto loginItem =
+        makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
     Platform platform;
     platform.messenger = &messenger;
+    platform.loginItem = loginItem.get();
+    platform.packageVersion = QApplication::applicationVersion();
     Providers providers(platform);
 
     VelquinApp root(&providers);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
 // Whether the system starts the login-item launcher when the user logs in.
 class LoginItem {
 public:
@@ -9,3 +12,7 @@ public:
     virtual bool setEnabled(bool enabled) = 0;
     virtual bool isEnabled() const = 0;
 };
+
+// The login item of the system this build runs on, registering the launcher
+// of the application named appName whose executable sits in appDir.
+std::unique_ptr<LoginItem> makeSystemLoginItem(const QString &appName, const QString &appDir);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+
+// Every period and time limit of the client in one place, with the values the
+// product uses. Tests build a Timing with the same proportions scaled down.
+struct Timing {
+    using ms = std::chrono::milliseconds;
+
+    // While connected: the elapsed-time ticker and the health watchdog.
+    ms elapsedTick{1000};
+    ms watchdogPeriod{15000};
+    // Statistics count as flowing while the last event is younger than this;
+    // a longer gap restarts the staleness clock.
+    ms statsFlowing{10000};
+    // The upstream counts as dead when no probe succeeded for longer than this.
+    ms staleProbes{45000};
+    // Automatic reconnects to the same node before giving up.
+    int maxAutoReconnects = 3;
+    // An engine that accepts start but never reports is stopped after this.
+    ms connectAttempt{30000};
+
+    // The node catalogue is fetched again at most once per this period.
+    ms nodesRefreshGuard{10000};
+    // One TCP connect attempt of a latency probe.
+    ms probeAttempt{3000};
+
+    // Auto-connect at launch polls for ready settings and nodes.
+    ms autoConnectPoll{400};
+    int autoConnectPolls = 30;
+    // The login-validity check and the refresh of the nodes page and the
+    // devices screen while shown.
+    ms validityCheck{15000};
+    ms pageRefresh{15000};
+    ms toast{3000};
+
+    // Whole-exchange limits of backend requests.
+    ms request{15000};
+    ms nodesFetch{10000};
+    ms versionCheck{8000};
+    ms backendDisconnect{5000};
+    // The engine stop at exit.
+    ms engineStopAtExit{3000};
+};

@@ -1,0 +1,199 @@
+#include "services/latency_probe.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto limit = 150ms;
+const QString loopback = QStringLiteral("127.0.0.1");
+
+// Reads back the given moments in order, then keeps the last one.
+class ScriptedClock final : public Clock {
+public:
+    explicit ScriptedClock(QList<int> msReadings)
+        : _readings(std::move(msReadings))
+    {
+    }
+
+    TimePoint now() const override
+    {
+        const int ms = _next < _readings.size() ? _readings[_next++] : _readings.last();
+        return TimePoint(std::chrono::milliseconds(ms));
+    }
+
+private:
+    QList<int> _readings;
+    mutable qsizetype _next = 0;
+};
+
+// Every reading is a fixed step after the previous one.
+class SteppingClock final : public Clock {
+public:
+    TimePoint now() const override { return TimePoint(_elapsed += 5ms); }
+
+private:
+    mutable std::chrono::milliseconds _elapsed{0};
+};
+
+// A loopback port whose listener is gone: connections are refused.
+quint16 refusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// A loopback listener that never accepts and whose accept queue is full: the
+// kernel drops further connection requests, so connecting never completes.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto *raw = reinterpret_cast<sockaddr *>(&address);
+        if (::bind(_fd, raw, length) != 0 || ::listen(_fd, 0) != 0 ||
+            ::getsockname(_fd, raw, &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        // Fill the queue until a connection request goes unanswered.
+        for (int i = 0; i < 16; ++i) {
+            auto &filler = _fillers.emplace_back(std::make_unique<QTcpSocket>());
+            filler->connectToHost(QHostAddress::LocalHost, port);
+            if (!filler->waitForConnected(int(limit.count())))
+                return;
+        }
+        port = 0;
+    }
+    ~SilentListener() { ::close(_fd); }
+
+    quint16 port = 0;
+
+private:
+    int _fd = -1;
+    std::vector<std::unique_ptr<QTcpSocket>> _fillers;
+};
+
+} // namespace
+
+class TestLatencyProbe : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noTargetMeansNoProbe_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<qint64>("port");
+        QTest::newRow("empty host") << QString() << qint64(443);
+        QTest::newRow("port 0") << loopback << qint64(0);
+        QTest::newRow("negative port") << loopback << qint64(-1);
+        QTest::newRow("port beyond range") << loopback << qint64(65536 + 443);
+    }
+    void noTargetMeansNoProbe()
+    {
+        QFETCH(QString, host);
+        QFETCH(qint64, port);
+        // Done before any event is processed: no socket was opened.
+        auto probe = probeLatency(host, port, {limit, &Clock::system()});
+        QVERIFY(probe.isReady());
+        QCOMPARE(QCoro::waitFor(std::move(probe)), 0);
+    }
+
+    void refusedPortFailsQuickly()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(QCoro::waitFor(probeLatency(loopback, refusedPort(), {limit, &Clock::system()})),
+                 0);
+        QVERIFY2(timer.elapsed() < limit.count(), qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void silentHostEndsAfterTwoTimeouts()
+    {
+        SilentListener listener;
+        QVERIFY(listener.port != 0);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(QCoro::waitFor(probeLatency(loopback, listener.port, {limit, &Clock::system()})),
+                 0);
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed >= 2 * limit.count() - 10 && elapsed < 2 * limit.count() + 500,
+                 qPrintable(QString::number(elapsed)));
+    }
+
+    void smallerSuccessfulAttemptWins_data()
+    {
+        QTest::addColumn<QList<int>>("readings");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("48 then 41") << QList<int>{0, 48, 100, 141} << qint64(41);
+        QTest::newRow("41 then 48") << QList<int>{0, 41, 100, 148} << qint64(41);
+        QTest::newRow("0 ms is no success") << QList<int>{0, 0, 100, 137} << qint64(37);
+        QTest::newRow("both 0 ms") << QList<int>{5, 5, 9, 9} << qint64(0);
+    }
+    void smallerSuccessfulAttemptWins()
+    {
+        QFETCH(QList<int>, readings);
+        QFETCH(qint64, expected);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const ScriptedClock clock(readings);
+        QCOMPARE(QCoro::waitFor(probeLatency(loopback, server.serverPort(), {limit, &clock})),
+                 expected);
+    }
+
+    void hostNameIsResolved()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const SteppingClock clock;
+        QVERIFY(QCoro::waitFor(probeLatency(QStringLiteral("localhost"), server.serverPort(),
+                                            {limit, &clock})) > 0);
+    }
+
+    void allTargetsAreProbedAtOnce()
+    {
+        SilentListener silent;
+        QVERIFY(silent.port != 0);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const SteppingClock clock;
+        const QList<ProbeTarget> targets{
+            {loopback, silent.port, QStringLiteral("silent-1")},
+            {loopback, silent.port, QStringLiteral("silent-2")},
+            {loopback, refusedPort(), QStringLiteral("refused")},
+            {QString(), 443, QStringLiteral("no-host")},
+            {loopback, 0, QStringLiteral("dup")},
+            {loopback, server.serverPort(), QStringLiteral("dup")},
+        };
+        QElapsedTimer timer;
+        timer.start();
+        const auto results = QCoro::waitFor(probeAll(targets, {limit, &clock}));
+        // Two silent targets one after the other would take four limits.
+        QVERIFY2(timer.elapsed() < 4 * limit.count() - 50,
+                 qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(results.size(), 5);
+        QCOMPARE(results.value(QStringLiteral("silent-1"), -1), 0);
+        QCOMPARE(results.value(QStringLiteral("silent-2"), -1), 0);
+        QCOMPARE(results.value(QStringLiteral("refused"), -1), 0);
+        QCOMPARE(results.value(QStringLiteral("no-host"), -1), 0);
+        QVERIFY(results.value(QStringLiteral("dup")) > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLatencyProbe)
+#include "tst_latency_probe.moc"

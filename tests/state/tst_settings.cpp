@@ -1,0 +1,207 @@
+#include "platform/channels/channel_messenger.h"
+#include "platform/fake/in_memory_preferences.h"
+#include "platform/fake/recording_login_item.h"
+#include "state/app_providers.h"
+#include "state/settings_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Call = std::pair<QString, QVariant>;
+
+// The engine side of the method channel: records every call and answers it.
+class RecordingEngine {
+public:
+    explicit RecordingEngine(ChannelMessenger *messenger, bool fail = false)
+    {
+        messenger->setMethodHandler(
+            QStringLiteral("velquin/vpn"),
+            [this, fail](const QString &method, const QVariant &arguments, MethodReply reply) {
+                calls.append({method, arguments});
+                if (fail)
+                    reply.error(QStringLiteral("E"), QStringLiteral("refused"));
+                else
+                    reply.success();
+            });
+    }
+
+    QList<Call> calls;
+};
+
+// The last line of this run's log that carries tag.
+QString lastLogLine(const QString &tag)
+{
+    QFile file(QDir::homePath() + QStringLiteral("/.velquin/velquin.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (it->contains(QStringLiteral("] [%1] ").arg(tag)))
+            return it->section(QStringLiteral("] "), 2);
+    }
+    return {};
+}
+
+Call killSwitchCall(bool enabled)
+{
+    return {QStringLiteral("setKillSwitch"), enabled};
+}
+
+struct Fixture {
+    ChannelMessenger messenger;
+    InMemoryPreferences preferences;
+    RecordingLoginItem loginItem;
+
+    Platform platform(bool withPreferences = true)
+    {
+        Platform platform;
+        platform.messenger = &messenger;
+        platform.preferences = withPreferences ? &preferences : nullptr;
+        platform.loginItem = &loginItem;
+        platform.packageVersion = QStringLiteral("2.0.0");
+        return platform;
+    }
+};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartUsesDefaultsAndAppliesThem()
+    {
+        Fixture fixture;
+        RecordingEngine engine(&fixture.messenger);
+        Providers providers(fixture.platform());
+        SettingsController *settings = providers.settingsProvider();
+        const AppSettings expected{true, false, true, true, true};
+        QCOMPARE(settings->state(), expected);
+        QCOMPARE(fixture.loginItem.requests, QList<bool>{true});
+        QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(true)});
+        QCOMPARE(lastLogLine(QStringLiteral("Settings")),
+                 QStringLiteral("loaded autoConnect=false autostart=true"));
+        QVERIFY(fixture.preferences.values.isEmpty());
+        QCOMPARE(providers.appVersionProvider(), QStringLiteral("v2.0.0"));
+    }
+
+    void storedValuesAreLoadedAndApplied_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<bool>("autostart");
+        QTest::addColumn<bool>("autoConnect");
+        QTest::addColumn<bool>("smartRoute");
+        QTest::addColumn<bool>("killSwitch");
+        QTest::newRow("only auto-connect")
+            << QVariantMap{{QStringLiteral("set_auto_connect"), true}} << true << true << true
+            << true;
+        QTest::newRow("all four off") << QVariantMap{{QStringLiteral("set_autostart"), false},
+                                                     {QStringLiteral("set_auto_connect"), false},
+                                                     {QStringLiteral("set_smart_route"), false},
+                                                     {QStringLiteral("set_kill_switch"), false}}
+                                      << false << false << false << false;
+        QTest::newRow("autostart off, rest default")
+            << QVariantMap{{QStringLiteral("set_autostart"), false}} << false << false << true
+            << true;
+    }
+    void storedValuesAreLoadedAndApplied()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(bool, autostart);
+        QFETCH(bool, autoConnect);
+        QFETCH(bool, smartRoute);
+        QFETCH(bool, killSwitch);
+        Fixture fixture;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            fixture.preferences.setBool(it.key(), it->toBool());
+        RecordingEngine engine(&fixture.messenger);
+        Providers providers(fixture.platform());
+        const AppSettings expected{autostart, autoConnect, smartRoute, killSwitch, true};
+        QCOMPARE(providers.settingsProvider()->state(), expected);
+        QCOMPARE(fixture.loginItem.requests, QList<bool>{autostart});
+        QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(killSwitch)});
+        QCOMPARE(lastLogLine(QStringLiteral("Settings")),
+                 QStringLiteral("loaded autoConnect=%1 autostart=%2")
+                     .arg(QVariant(autoConnect).toString(), QVariant(autostart).toString()));
+    }
+
+    void settersStoreThenApply()
+    {
+        Fixture fixture;
+        RecordingEngine engine(&fixture.messenger);
+        {
+            Providers providers(fixture.platform());
+            SettingsController *settings = providers.settingsProvider();
+            QTRY_COMPARE(engine.calls.size(), 1);
+            QSignalSpy spy(settings, &SettingsController::changed);
+
+            settings->setAutostart(false);
+            QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_autostart")), false);
+            QCOMPARE(fixture.loginItem.requests, (QList<bool>{true, false}));
+
+            settings->setKillSwitch(false);
+            QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_kill_switch")), false);
+            QTRY_COMPARE(engine.calls, (QList<Call>{killSwitchCall(true), killSwitchCall(false)}));
+
+            settings->setSmartRoute(false);
+            QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_smart_route")), false);
+
+            settings->setAutoConnect(true);
+            QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_auto_connect")), true);
+            QCOMPARE(lastLogLine(QStringLiteral("Settings")),
+                     QStringLiteral("setAutoConnect=true persisted"));
+
+            QCOMPARE(spy.count(), 4);
+            const AppSettings expected{false, true, false, false, true};
+            QCOMPARE(settings->state(), expected);
+            // Neither smart routing nor auto-connect reaches the system.
+            QCOMPARE(fixture.loginItem.requests.size(), 2);
+            QCOMPARE(engine.calls.size(), 2);
+        }
+        // After a restart the load switches the login item off again.
+        engine.calls.clear();
+        fixture.loginItem.requests.clear();
+        Providers restarted(fixture.platform());
+        QCOMPARE(restarted.settingsProvider()->state().autostart, false);
+        QCOMPARE(fixture.loginItem.requests, QList<bool>{false});
+        QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(false)});
+    }
+
+    void systemFailuresAreSwallowed()
+    {
+        Fixture fixture;
+        fixture.loginItem.refuse = true;
+        RecordingEngine engine(&fixture.messenger, true);
+        Providers providers(fixture.platform());
+        SettingsController *settings = providers.settingsProvider();
+        QTRY_COMPARE(engine.calls.size(), 1);
+        settings->setAutostart(false);
+        settings->setKillSwitch(false);
+        QTRY_COMPARE(engine.calls.size(), 2);
+        QCOMPARE(settings->state().autostart, false);
+        QCOMPARE(settings->state().killSwitch, false);
+        QCOMPARE(fixture.loginItem.requests, (QList<bool>{true, false}));
+    }
+
+    void withoutPreferencesDefaultsHoldForTheRun()
+    {
+        Fixture fixture;
+        RecordingEngine engine(&fixture.messenger);
+        Providers providers(fixture.platform(false));
+        SettingsController *settings = providers.settingsProvider();
+        const AppSettings defaults{true, false, true, true, true};
+        QCOMPARE(settings->state(), defaults);
+        QCOMPARE(fixture.loginItem.requests, QList<bool>{true});
+        // A change that cannot be stored holds for the run but is not applied.
+        settings->setAutostart(false);
+        QCOMPARE(settings->state().autostart, false);
+        QCOMPARE(fixture.loginItem.requests, QList<bool>{true});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
