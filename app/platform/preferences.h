@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Plain, non-secret preferences (booleans and texts under keys) in the

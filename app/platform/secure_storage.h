@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 #include <stdexcept>
 
@@ -11,9 +10,7 @@
 class SecureStorageError : public std::runtime_error {
 public:
     explicit SecureStorageError(const QString &what)
-        : std::runtime_error(what.toStdString())
-    {
-    }
+        : std::runtime_error(what.toStdString()) {}
 };
 
 // Texts under keys in the system's keychain. Every operation waits for the
