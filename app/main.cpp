@@ -1,7 +1,12 @@
 #include "bridge/log.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
+#include "platform/deployment_settings.h"
+#include "platform/desktop_url_opener.h"
 #include "platform/engine/simulated_engine.h"
+#include "platform/host_info.h"
+#include "platform/keychain_secure_storage.h"
+#include "platform/settings_preferences.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -10,6 +15,8 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QScreen>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,6 +46,17 @@ int main(int argc, char *argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const DeploymentSettingsResult deployment =
+        readDeploymentSettings([](const char *name) -> std::optional<QString> {
+            if (!qEnvironmentVariableIsSet(name))
+                return std::nullopt;
+            return qEnvironmentVariable(name);
+        });
+    if (!deployment.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", deployment.error.toUtf8().constData());
+        return 1;
+    }
+
     const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
 
     TrayService *tray = nullptr;
@@ -53,8 +71,18 @@ int main(int argc, char *argv[]) {
 
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
+    KeychainSecureStorage secureStorage;
+    SettingsPreferences preferences;
+    DesktopUrlOpener urlOpener;
     Platform platform;
     platform.messenger = &messenger;
+    platform.secureStorage = &secureStorage;
+    platform.preferences = &preferences;
+    platform.urlOpener = &urlOpener;
+    platform.packageVersion = packageVersion();
+    platform.hostName = localHostName();
+    platform.apiBaseUrl = deployment.settings.apiBaseUrl;
+    platform.webBaseUrl = deployment.settings.webBaseUrl;
     Providers providers(platform);
 
     VelquinApp root(&providers);
