@@ -23,9 +23,11 @@ DeviceIdentity::DeviceIdentity(SecureStorage *storage, QString hostName, QString
     , _hostName(std::move(hostName))
     , _packageVersion(std::move(packageVersion)) {}
 
+// Members are returned as copies: QCoro's co_return moves from any lvalue.
+
 QCoro::Task<QString> DeviceIdentity::deviceId() {
     if (_cachedId)
-        co_return *_cachedId;
+        co_return QString(*_cachedId);
     QPointer<DeviceIdentity> self(this);
     SecureStorage *storage = _storage;
     std::optional<QString> stored;
@@ -40,7 +42,7 @@ QCoro::Task<QString> DeviceIdentity::deviceId() {
     if (!readable) {
         if (!_cachedId)
             _cachedId = newDeviceId();
-        co_return *_cachedId;
+        co_return QString(*_cachedId);
     }
     if (stored && !stored->isEmpty()) {
         _cachedId = stored;
@@ -59,14 +61,14 @@ QCoro::Task<QString> DeviceIdentity::deviceId() {
 
 QCoro::Task<DeviceMeta> DeviceIdentity::meta() {
     if (_cachedMeta)
-        co_return *_cachedMeta;
+        co_return DeviceMeta(*_cachedMeta);
     QPointer<DeviceIdentity> self(this);
     const QString id = co_await deviceId();
     if (!self)
         co_return DeviceMeta{};
     _cachedMeta =
         DeviceMeta{id, _name(_hostName), QStringLiteral("macos"), _clientVersion(_packageVersion)};
-    co_return *_cachedMeta;
+    co_return DeviceMeta(*_cachedMeta);
 }
 
 QString DeviceIdentity::_name(const QString &hostName) {

@@ -7,6 +7,7 @@
 #include "state/auth_provider.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <memory>
@@ -59,6 +60,12 @@ void FakeBackend::answer(const QByteArray &method, const QString &path, FakeAnsw
 
 void FakeBackend::enqueue(const QByteArray &method, const QString &path, FakeAnswer answer) {
     _queued[{method, path}].enqueue(std::move(answer));
+}
+
+void FakeBackend::stop() {
+    const QList<QTcpServer *> servers = findChildren<QTcpServer *>();
+    for (QTcpServer *server : servers)
+        server->close();
 }
 
 int FakeBackend::hits(const QByteArray &method, const QString &path) const {

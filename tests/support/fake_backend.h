@@ -51,6 +51,9 @@ public:
     void answer(const QByteArray &method, const QString &path, FakeAnswer answer);
     void enqueue(const QByteArray &method, const QString &path, FakeAnswer answer);
 
+    // Stops listening: later connections are refused, as by a backend that is down.
+    void stop();
+
     const QList<RecordedRequest> &requests() const { return _requests; }
     int hits(const QByteArray &method, const QString &path) const;
 
