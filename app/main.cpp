@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QScreen>
-
 #include <cstdio>
 
 namespace {

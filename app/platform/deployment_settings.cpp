@@ -30,7 +30,9 @@ BaseUrlCheck checkBaseUrl(const QString &variable, const QString &text) {
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
         (!url.path().isEmpty() && url.path() != QLatin1String("/")))
         return rejected(QStringLiteral("it must be an origin without path, query or user"));
-    return {url.adjusted(QUrl::StripTrailingSlash), {}};
+    QUrl origin = url;
+    origin.setPath(QString());
+    return {origin, {}};
 }
 
 DeploymentSettingsResult

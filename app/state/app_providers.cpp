@@ -77,6 +77,7 @@ std::shared_ptr<UsageHolder> Providers::usageProvider(int days, std::optional<QS
     const std::pair key(days, device.value_or(QString()));
     if (auto held = _usage.value(key).lock())
         return held;
+    _usage.removeIf([](const auto &entry) { return entry.value().expired(); });
     auto holder = std::make_shared<UsageHolder>(authProvider(), accountApiProvider(), days, device);
     _usage.insert(key, holder);
     return holder;

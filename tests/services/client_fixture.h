@@ -1,15 +1,14 @@
 #pragma once
 
 #include "fake_backend.h"
-#include "run_task.h"
 #include "platform/fake/in_memory_secure_storage.h"
+#include "run_task.h"
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 // A Providers over the fake backend and an in-memory keychain, signed in
@@ -35,6 +34,7 @@ struct ClientFixture {
     }
 
     static QJsonObject tokens(const QString &access, const QString &refresh) {
-        return {{QStringLiteral("access_token"), access}, {QStringLiteral("refresh_token"), refresh}};
+        return {{QStringLiteral("access_token"), access},
+                {QStringLiteral("refresh_token"), refresh}};
     }
 };

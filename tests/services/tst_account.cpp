@@ -1,7 +1,7 @@
 #include "client_fixture.h"
 #include "services/account_api.h"
-#include "services/auth_api_exception.h"
 #include "services/api_client.h"
+#include "services/auth_api_exception.h"
 #include "state/account_providers.h"
 #include "util/decode_error.h"
 
@@ -84,8 +84,10 @@ void TestAccount::platformMapping() {
 }
 
 void TestAccount::usagePoints() {
-    const UsagePoint point = UsagePoint::fromJson(QJsonDocument::fromJson(
-        R"({"bytes_up":536870912.9,"bytes_down":536870912,"date":"2024-05-01"})").object());
+    const UsagePoint point = UsagePoint::fromJson(
+        QJsonDocument::fromJson(
+            R"({"bytes_up":536870912.9,"bytes_down":536870912,"date":"2024-05-01"})")
+            .object());
     QCOMPARE(point.bytesUp, 536870912);
     QCOMPARE(point.gbTotal(), 1.0);
     QCOMPARE(point.minutesUsed, 0);
@@ -96,10 +98,11 @@ void TestAccount::usageQuery_data() {
     QTest::addColumn<std::optional<QString>>("device");
     QTest::addColumn<QString>("tzOffset");
     QTest::addColumn<bool>("hasDevice");
-    QTest::newRow("east, all devices") << 8 * 3600 << std::optional<QString>() << QStringLiteral("480")
-                                       << false;
+    QTest::newRow("east, all devices")
+        << 8 * 3600 << std::optional<QString>() << QStringLiteral("480") << false;
     QTest::newRow("west half hour, empty device")
-        << -(5 * 3600 + 1800) << std::optional<QString>(QString()) << QStringLiteral("-330") << false;
+        << -(5 * 3600 + 1800) << std::optional<QString>(QString()) << QStringLiteral("-330")
+        << false;
     QTest::newRow("one device") << 0 << std::optional<QString>(QStringLiteral("d-1"))
                                 << QStringLiteral("0") << true;
 }
@@ -112,9 +115,10 @@ void TestAccount::usageQuery() {
     ClientFixture fixture(QStringLiteral("t"));
     fixture.backend.answer(
         "GET", QStringLiteral("/v1/usage"),
-        FakeAnswer::json(200, {{QStringLiteral("points"), QJsonArray{QJsonObject{
-                                                               {QStringLiteral("date"),
-                                                                QStringLiteral("2024-05-01")}}}}}));
+        FakeAnswer::json(
+            200,
+            {{QStringLiteral("points"),
+              QJsonArray{QJsonObject{{QStringLiteral("date"), QStringLiteral("2024-05-01")}}}}}));
     AccountApi api(fixture.providers->apiClientProvider(), QTimeZone(offsetSeconds));
     const QList<UsagePoint> points = runTask(api.usage(30, device));
     QCOMPARE(points.size(), 1);
@@ -165,7 +169,11 @@ void TestAccount::signedOutGivesEmptyValuesWithoutRequests() {
     ClientFixture fixture;
     QCOMPARE(fixture.providers->meProvider()->state().value(), Me{});
     QCOMPARE(fixture.providers->devicesProvider()->state().value(), QList<Device>{});
-    QCOMPARE(fixture.providers->usageProvider(30, {})->state().value(), QList<UsagePoint>{});
+    const auto usage = fixture.providers->usageProvider(30, {});
+    QCOMPARE(usage->state().value(), QList<UsagePoint>{});
+    // One holder per key: no device and an empty device are the same key.
+    QCOMPARE(fixture.providers->usageProvider(30, QString()), usage);
+    QVERIFY(fixture.providers->usageProvider(7, {}) != usage);
     QVERIFY(!fixture.providers->meLoadingProvider()->state());
     QTest::qWait(20);
     QVERIFY(fixture.backend.requests().isEmpty());
@@ -173,13 +181,14 @@ void TestAccount::signedOutGivesEmptyValuesWithoutRequests() {
 
 void TestAccount::renewalRefetchesOnceEach() {
     ClientFixture fixture(QStringLiteral("old"), QStringLiteral("r1"));
-    fixture.backend.answer("GET", QStringLiteral("/v1/me"),
-                           FakeAnswer::json(200, {{QStringLiteral("email"), QStringLiteral("a@b.c")}}));
+    fixture.backend.answer(
+        "GET", QStringLiteral("/v1/me"),
+        FakeAnswer::json(200, {{QStringLiteral("email"), QStringLiteral("a@b.c")}}));
     fixture.backend.answer("GET", QStringLiteral("/v1/me/devices"),
                            FakeAnswer::json(200, {{QStringLiteral("devices"), QJsonArray{}}}));
-    fixture.backend.answer("POST", QStringLiteral("/v1/auth/refresh"),
-                           FakeAnswer::json(200, ClientFixture::tokens(QStringLiteral("new"),
-                                                                       QStringLiteral("r2"))));
+    fixture.backend.answer(
+        "POST", QStringLiteral("/v1/auth/refresh"),
+        FakeAnswer::json(200, ClientFixture::tokens(QStringLiteral("new"), QStringLiteral("r2"))));
     MeNotifier *me = fixture.providers->meProvider();
     DevicesNotifier *devices = fixture.providers->devicesProvider();
     MeLoadingHolder *meLoading = fixture.providers->meLoadingProvider();
@@ -200,12 +209,14 @@ void TestAccount::renewalRefetchesOnceEach() {
 
 void TestAccount::deviceOperationsReload() {
     ClientFixture fixture(QStringLiteral("t"));
-    fixture.backend.enqueue("GET", QStringLiteral("/v1/me/devices"),
-                            FakeAnswer::json(200, {{QStringLiteral("devices"),
-                                                    QJsonArray{QJsonObject{{QStringLiteral("uuid"),
-                                                                            QStringLiteral("d1")}}}}}));
+    fixture.backend.enqueue(
+        "GET", QStringLiteral("/v1/me/devices"),
+        FakeAnswer::json(
+            200, {{QStringLiteral("devices"),
+                   QJsonArray{QJsonObject{{QStringLiteral("uuid"), QStringLiteral("d1")}}}}}));
     fixture.backend.answer("GET", QStringLiteral("/v1/me/devices"), FakeAnswer::json(200, {}));
-    fixture.backend.answer("DELETE", QStringLiteral("/v1/me/devices/d1"), FakeAnswer::text(204, {}));
+    fixture.backend.answer("DELETE", QStringLiteral("/v1/me/devices/d1"),
+                           FakeAnswer::text(204, {}));
     fixture.backend.answer("POST", QStringLiteral("/v1/me/devices/d2/logout"),
                            FakeAnswer::json(404, {}));
     DevicesNotifier *devices = fixture.providers->devicesProvider();

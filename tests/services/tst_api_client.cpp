@@ -54,13 +54,13 @@ void TestApiClient::renewsOnceAndRepeatsOnce() {
     fixture.backend.enqueue("GET", QStringLiteral("/v1/me"), FakeAnswer::json(401, {}));
     fixture.backend.enqueue("GET", QStringLiteral("/v1/me"),
                             FakeAnswer::json(secondStatus, {{QStringLiteral("email"), 1}}));
-    fixture.backend.answer("POST", QStringLiteral("/v1/auth/refresh"),
-                           FakeAnswer::json(200, ClientFixture::tokens(QStringLiteral("new"),
-                                                                       QStringLiteral("r2"))));
+    fixture.backend.answer(
+        "POST", QStringLiteral("/v1/auth/refresh"),
+        FakeAnswer::json(200, ClientFixture::tokens(QStringLiteral("new"), QStringLiteral("r2"))));
     int status = 200;
     try {
-        const QJsonObject body = runTask(
-            fixture.providers->apiClientProvider()->getJson(QStringLiteral("/v1/me")));
+        const QJsonObject body =
+            runTask(fixture.providers->apiClientProvider()->getJson(QStringLiteral("/v1/me")));
         QCOMPARE(body.value(QLatin1String("email")).toInt(), 1);
     } catch (const AuthApiException &error) {
         status = int(error.statusCode());
@@ -79,8 +79,8 @@ void TestApiClient::concurrentUnauthorizedShareOneRenewal() {
     for (int i = 0; i < 3; ++i)
         fixture.backend.enqueue("GET", QStringLiteral("/v1/me"), FakeAnswer::json(401, {}));
     fixture.backend.answer("GET", QStringLiteral("/v1/me"), FakeAnswer::json(200, {}));
-    FakeAnswer renewal = FakeAnswer::json(
-        200, ClientFixture::tokens(QStringLiteral("new"), QStringLiteral("r2")));
+    FakeAnswer renewal =
+        FakeAnswer::json(200, ClientFixture::tokens(QStringLiteral("new"), QStringLiteral("r2")));
     renewal.delay = 100ms;
     fixture.backend.answer("POST", QStringLiteral("/v1/auth/refresh"), renewal);
 
@@ -130,7 +130,8 @@ void TestApiClient::errorBodiesGiveMessages() {
     QFETCH(QString, messageZh);
     QFETCH(QString, messageEn);
     ClientFixture fixture(QStringLiteral("t"));
-    fixture.backend.answer("POST", QStringLiteral("/v1/x"), FakeAnswer::text(422, body, contentType));
+    fixture.backend.answer("POST", QStringLiteral("/v1/x"),
+                           FakeAnswer::text(422, body, contentType));
     try {
         runTask(fixture.providers->apiClientProvider()->postJson(QStringLiteral("/v1/x")));
         QFAIL("no exception");
@@ -161,8 +162,9 @@ void TestApiClient::slowServerIsNetworkFailure() {
     slow.delay = 15s;
     // The limit is scaled down from 15 s to 50 ms.
     backend.answer("GET", QStringLiteral("/slow"), slow);
-    ApiClient client(backend.baseUrl(), [] { return std::nullopt; },
-                     []() -> QCoro::Task<bool> { co_return false; }, 50ms);
+    ApiClient client(
+        backend.baseUrl(), [] { return std::nullopt; },
+        []() -> QCoro::Task<bool> { co_return false; }, 50ms);
     try {
         runTask(client.getJson(QStringLiteral("/slow")));
         QFAIL("no exception");

@@ -42,9 +42,9 @@ void TestAuth::renewalOutcomes() {
     if (refreshStatus == -1) {
         fixture.backend.stop();
     } else {
-        fixture.backend.answer("POST", QStringLiteral("/v1/auth/refresh"),
-                               FakeAnswer::json(refreshStatus,
-                                                ClientFixture::tokens(QStringLiteral("new"), {})));
+        fixture.backend.answer(
+            "POST", QStringLiteral("/v1/auth/refresh"),
+            FakeAnswer::json(refreshStatus, ClientFixture::tokens(QStringLiteral("new"), {})));
     }
     AuthNotifier *auth = fixture.providers->authProvider();
     QCOMPARE(runTask(auth->refresh()), renewed);
@@ -133,14 +133,13 @@ void TestAuth::unreadableStorageStartsSignedOut() {
 void TestAuth::endpointsAcceptTheirSuccessStatuses() {
     FakeBackend backend;
     backend.answer("POST", QStringLiteral("/v1/auth/code"), FakeAnswer::text(204, {}));
-    backend.answer("POST", QStringLiteral("/v1/auth/register"),
-                   FakeAnswer::json(201, ClientFixture::tokens(QStringLiteral("a"),
-                                                               QStringLiteral("r"))));
+    backend.answer(
+        "POST", QStringLiteral("/v1/auth/register"),
+        FakeAnswer::json(201, ClientFixture::tokens(QStringLiteral("a"), QStringLiteral("r"))));
     AuthApi api(backend.baseUrl());
     runTask(api.sendCode(QStringLiteral("a@b.c")));
-    const AuthTokens tokens = runTask(
-        api.registerAccount(QStringLiteral("a@b.c"), QStringLiteral("123456"),
-                            QStringLiteral("pw"), DeviceMeta{}));
+    const AuthTokens tokens = runTask(api.registerAccount(
+        QStringLiteral("a@b.c"), QStringLiteral("123456"), QStringLiteral("pw"), DeviceMeta{}));
     QCOMPARE(tokens.refreshToken, QStringLiteral("r"));
     backend.answer("POST", QStringLiteral("/v1/auth/code"), FakeAnswer::text(201, {}));
     QVERIFY_THROWS_EXCEPTION(AuthApiException, runTask(api.sendCode(QStringLiteral("a@b.c"))));

@@ -51,7 +51,8 @@ void TestConnectApi::requestShape() {
 void TestConnectApi::successBodies_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<qint64>("status");
-    QTest::newRow("json passes unchanged") << QByteArray("{ \"outbounds\": [1, 2] }\n") << qint64(0);
+    QTest::newRow("json passes unchanged")
+        << QByteArray("{ \"outbounds\": [1, 2] }\n") << qint64(0);
     QTest::newRow("html") << QByteArray("<html>bad gateway</html>") << qint64(-2);
 }
 
@@ -79,19 +80,22 @@ void TestConnectApi::errorReplies_data() {
     QTest::addColumn<QString>("messageEn");
     QTest::newRow("device limit")
         << 403
-        << QByteArray(R"({"code":"DEVICE_LIMIT_EXCEEDED","max_devices":3,"message_zh":"满了","message_en":"Full"})")
+        << QByteArray(
+               R"({"code":"DEVICE_LIMIT_EXCEEDED","max_devices":3,"message_zh":"满了","message_en":"Full"})")
         << std::optional<QString>(QStringLiteral("DEVICE_LIMIT_EXCEEDED"))
         << std::optional<qint64>(3) << QStringLiteral("满了") << QStringLiteral("Full");
-    QTest::newRow("plain text 500") << 500 << QByteArray("boom") << std::optional<QString>()
-                                    << std::optional<qint64>() << QStringLiteral("节点连接失败 (HTTP 500)")
-                                    << QStringLiteral("Connect failed (HTTP 500)");
+    QTest::newRow("plain text 500")
+        << 500 << QByteArray("boom") << std::optional<QString>() << std::optional<qint64>()
+        << QStringLiteral("节点连接失败 (HTTP 500)") << QStringLiteral("Connect failed (HTTP 500)");
     QTest::newRow("max devices as text")
-        << 403 << QByteArray(R"({"code":"DEVICE_LIMIT_EXCEEDED","max_devices":"3","message_zh":"满了"})")
-        << std::optional<QString>(QStringLiteral("DEVICE_LIMIT_EXCEEDED")) << std::optional<qint64>()
-        << QStringLiteral("节点连接失败 (HTTP 403)") << QStringLiteral("Connect failed (HTTP 403)");
-    QTest::newRow("401 is ordinary") << 401 << QByteArray("{}") << std::optional<QString>()
-                                     << std::optional<qint64>() << QStringLiteral("节点连接失败 (HTTP 401)")
-                                     << QStringLiteral("Connect failed (HTTP 401)");
+        << 403
+        << QByteArray(R"({"code":"DEVICE_LIMIT_EXCEEDED","max_devices":"3","message_zh":"满了"})")
+        << std::optional<QString>(QStringLiteral("DEVICE_LIMIT_EXCEEDED"))
+        << std::optional<qint64>() << QStringLiteral("节点连接失败 (HTTP 403)")
+        << QStringLiteral("Connect failed (HTTP 403)");
+    QTest::newRow("401 is ordinary")
+        << 401 << QByteArray("{}") << std::optional<QString>() << std::optional<qint64>()
+        << QStringLiteral("节点连接失败 (HTTP 401)") << QStringLiteral("Connect failed (HTTP 401)");
 }
 
 void TestConnectApi::errorReplies() {
@@ -114,8 +118,9 @@ void TestConnectApi::errorReplies() {
         QCOMPARE(error.messageZh(), messageZh);
         QCOMPARE(error.messageEn(), messageEn);
         const QString codePart = code ? QStringLiteral("/") + *code : QString();
-        QCOMPARE(error.toString(),
-                 QStringLiteral("ConnectApiException(%1%2): %3").arg(httpStatus).arg(codePart, messageZh));
+        QCOMPARE(error.toString(), QStringLiteral("ConnectApiException(%1%2): %3")
+                                       .arg(httpStatus)
+                                       .arg(codePart, messageZh));
     }
 }
 

@@ -82,8 +82,9 @@ void TestDeviceIdentity::meta() {
     QCOMPARE(meta.platform, QStringLiteral("macos"));
     QCOMPARE(meta.clientVersion, QStringLiteral("v1.4.2"));
     QCOMPARE(meta.id, runTask(identity.deviceId()));
-    QCOMPARE(meta.toJson().keys(), (QStringList{QStringLiteral("client_version"), QStringLiteral("id"),
-                                                QStringLiteral("name"), QStringLiteral("platform")}));
+    QCOMPARE(meta.toJson().keys(),
+             (QStringList{QStringLiteral("client_version"), QStringLiteral("id"),
+                          QStringLiteral("name"), QStringLiteral("platform")}));
     DeviceIdentity noVersion(&storage, {}, {});
     QCOMPARE(runTask(noVersion.meta()).clientVersion, QString());
 }

@@ -59,7 +59,9 @@ void TestUpdateCheck::check_data() {
     const QByteArray full =
         R"({"version":"1.3.0","force_update":true,"release_notes":"n","build_number":7,
             "download_urls":{"macos":"https://d/m","linux":null,"n":1}})";
-    AppUpdateInfo expected{QStringLiteral("1.3.0"), true, QStringLiteral("n"),
+    AppUpdateInfo expected{QStringLiteral("1.3.0"),
+                           true,
+                           QStringLiteral("n"),
                            {{QStringLiteral("macos"), QStringLiteral("https://d/m")},
                             {QStringLiteral("linux"), QString()},
                             {QStringLiteral("n"), QStringLiteral("1")}},

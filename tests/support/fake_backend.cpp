@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTimer>
-
 #include <memory>
 
 namespace {

@@ -9,7 +9,6 @@
 #include <QQueue>
 #include <QString>
 #include <QUrlQuery>
-
 #include <chrono>
 #include <utility>
 

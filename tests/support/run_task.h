@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
-
 #include <exception>
 #include <optional>
 #include <type_traits>
