@@ -1,8 +1,13 @@
 #include "bridge/log.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
+#include "platform/deployment_settings.h"
+#include "platform/desktop_url_opener.h"
 #include "platform/engine/simulated_engine.h"
+#include "platform/host_info.h"
+#include "platform/keychain_secure_storage.h"
 #include "platform/login_item.h"
+#include "platform/settings_preferences.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -11,6 +16,7 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <cstdio>
 
 namespace {
 
@@ -41,8 +47,19 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
-    QApplication::setApplicationVersion(QStringLiteral(VELQUIN_VERSION));
+    QApplication::setApplicationVersion(packageVersion());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    const DeploymentSettingsResult deployment =
+        readDeploymentSettings([](const char *name) -> std::optional<QString> {
+            if (!qEnvironmentVariableIsSet(name))
+                return std::nullopt;
+            return qEnvironmentVariable(name);
+        });
+    if (!deployment.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", deployment.error.toUtf8().constData());
+        return 1;
+    }
 
     const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
 
@@ -59,12 +76,21 @@ int main(int argc, char *argv[])
         return 0;
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
+    KeychainSecureStorage secureStorage;
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
+    SettingsPreferences preferences;
+    DesktopUrlOpener urlOpener;
     Platform platform;
     platform.messenger = &messenger;
+    platform.secureStorage = &secureStorage;
+    platform.preferences = &preferences;
+    platform.urlOpener = &urlOpener;
     platform.loginItem = loginItem.get();
-    platform.packageVersion = QApplication::applicationVersion();
+    platform.packageVersion = packageVersion();
+    platform.hostName = localHostName();
+    platform.apiBaseUrl = deployment.settings.apiBaseUrl;
+    platform.webBaseUrl = deployment.settings.webBaseUrl;
     Providers providers(platform);
 
     VelquinApp root(&providers);

@@ -1,8 +1,17 @@
 #include "state/app_providers.h"
 
 #include "bridge/vpn_bridge.h"
+#include "services/account_api.h"
+#include "services/api_client.h"
+#include "services/connect_api.h"
+#include "services/device_identity.h"
+#include "services/token_store.h"
+#include "services/update_checker.h"
+#include "state/account_providers.h"
 #include "state/app_text_holder.h"
+#include "state/auth_provider.h"
 #include "state/effective_node_holder.h"
+#include "state/local_device_id.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
@@ -12,6 +21,13 @@ Providers::Providers(Platform platform, QObject *parent)
     : QObject(parent)
     , _platform(platform)
 {
+}
+
+Providers::~Providers() = default;
+
+QString Providers::_apiBaseUrl() const
+{
+    return _platform.apiBaseUrl.toString();
 }
 
 VpnBridge *Providers::vpnBridgeProvider()
@@ -67,4 +83,105 @@ SettingsController *Providers::settingsProvider()
 QString Providers::appVersionProvider() const
 {
     return QStringLiteral("v") + _platform.packageVersion;
+}
+
+TokenStore *Providers::tokenStoreProvider()
+{
+    if (!_tokenStore)
+        _tokenStore = std::make_unique<TokenStore>(_platform.secureStorage);
+    return _tokenStore.get();
+}
+
+AuthNotifier *Providers::authProvider()
+{
+    if (!_auth)
+        _auth = new AuthNotifier(tokenStoreProvider(), _apiBaseUrl(), this);
+    return _auth;
+}
+
+DeviceLimitHolder *Providers::deviceLimitProvider()
+{
+    if (!_deviceLimit)
+        _deviceLimit = new DeviceLimitHolder(this);
+    return _deviceLimit;
+}
+
+ApiClient *Providers::apiClientProvider()
+{
+    if (!_apiClient) {
+        AuthNotifier *auth = authProvider();
+        _apiClient = new ApiClient(
+            _apiBaseUrl(), [auth] { return auth->state().accessToken; },
+            [auth] { return auth->refresh(); }, ApiClient::defaultTimeLimit, this);
+    }
+    return _apiClient;
+}
+
+AccountApi *Providers::accountApiProvider()
+{
+    if (!_accountApi)
+        _accountApi = std::make_unique<AccountApi>(apiClientProvider());
+    return _accountApi.get();
+}
+
+MeNotifier *Providers::meProvider()
+{
+    if (!_me)
+        _me = new MeNotifier(authProvider(), accountApiProvider(), this);
+    return _me;
+}
+
+DevicesNotifier *Providers::devicesProvider()
+{
+    if (!_devices)
+        _devices = new DevicesNotifier(authProvider(), accountApiProvider(), this);
+    return _devices;
+}
+
+std::shared_ptr<UsageHolder> Providers::usageProvider(int days, std::optional<QString> device)
+{
+    const std::pair key(days, device.value_or(QString()));
+    if (auto held = _usage.value(key).lock())
+        return held;
+    _usage.removeIf([](const auto &entry) { return entry.value().expired(); });
+    auto holder = std::make_shared<UsageHolder>(authProvider(), accountApiProvider(), days, device);
+    _usage.insert(key, holder);
+    return holder;
+}
+
+MeLoadingHolder *Providers::meLoadingProvider()
+{
+    if (!_meLoading)
+        _meLoading = new MeLoadingHolder(authProvider(), meProvider(), this);
+    return _meLoading;
+}
+
+DeviceIdentity *Providers::deviceIdentityProvider()
+{
+    if (!_deviceIdentity)
+        _deviceIdentity = new DeviceIdentity(_platform.secureStorage, _platform.hostName,
+                                             _platform.packageVersion, this);
+    return _deviceIdentity;
+}
+
+LocalDeviceIdHolder *Providers::localDeviceIdProvider()
+{
+    if (!_localDeviceId)
+        _localDeviceId = new LocalDeviceIdHolder(deviceIdentityProvider(), this);
+    return _localDeviceId;
+}
+
+ConnectApiFactory Providers::connectApiFactoryProvider()
+{
+    return [baseUrl = _apiBaseUrl()](QString accessToken) {
+        return std::make_unique<ConnectApi>(baseUrl, std::move(accessToken));
+    };
+}
+
+UpdateChecker *Providers::updateCheckerProvider()
+{
+    if (!_updateChecker)
+        _updateChecker = new UpdateChecker(_apiBaseUrl(), _platform.packageVersion,
+                                           UpdateChecker::defaultTimeLimit, this);
+    return _updateChecker;
 }

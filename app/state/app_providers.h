@@ -2,7 +2,12 @@
 
 #include "platform/platform.h"
 
+#include <QMap>
 #include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 class AppTextHolder;
 class EffectiveNodeHolder;
@@ -10,7 +15,23 @@ class LocaleController;
 class SelectedNodeController;
 class SettingsController;
 class SmartSelectHolder;
+class AccountApi;
+class ApiClient;
+class AuthNotifier;
+class ConnectApi;
+class DeviceIdentity;
+class DeviceLimitHolder;
+class DevicesNotifier;
+class LocalDeviceIdHolder;
+class MeLoadingHolder;
+class MeNotifier;
+class TokenStore;
+class UpdateChecker;
+class UsageHolder;
 class VpnBridge;
+
+// A new ConnectApi bound to one access token; the caller owns it.
+using ConnectApiFactory = std::function<std::unique_ptr<ConnectApi>(QString accessToken)>;
 
 // Owns every app-wide state holder and creates each on first read. One per
 // run in production; each test builds its own over fakes.
@@ -18,6 +39,7 @@ class Providers : public QObject {
     Q_OBJECT
 public:
     explicit Providers(Platform platform, QObject *parent = nullptr);
+    ~Providers() override;
 
     const Platform &platform() const { return _platform; }
 
@@ -40,8 +62,24 @@ public:
     SettingsController *settingsProvider();
     // "v" followed by the package version.
     QString appVersionProvider() const;
+    TokenStore *tokenStoreProvider();
+    AuthNotifier *authProvider();
+    DeviceLimitHolder *deviceLimitProvider();
+    ApiClient *apiClientProvider();
+    AccountApi *accountApiProvider();
+    MeNotifier *meProvider();
+    DevicesNotifier *devicesProvider();
+    // One holder per key, alive while someone holds it.
+    std::shared_ptr<UsageHolder> usageProvider(int days, std::optional<QString> device);
+    MeLoadingHolder *meLoadingProvider();
+    DeviceIdentity *deviceIdentityProvider();
+    LocalDeviceIdHolder *localDeviceIdProvider();
+    ConnectApiFactory connectApiFactoryProvider();
+    UpdateChecker *updateCheckerProvider();
 
 private:
+    QString _apiBaseUrl() const;
+
     Platform _platform;
     VpnBridge *_vpnBridge = nullptr;
     LocaleController *_locale = nullptr;
@@ -50,4 +88,16 @@ private:
     EffectiveNodeHolder *_effectiveNode = nullptr;
     SmartSelectHolder *_isSmartSelect = nullptr;
     SettingsController *_settings = nullptr;
+    std::unique_ptr<TokenStore> _tokenStore;
+    AuthNotifier *_auth = nullptr;
+    DeviceLimitHolder *_deviceLimit = nullptr;
+    ApiClient *_apiClient = nullptr;
+    std::unique_ptr<AccountApi> _accountApi;
+    MeNotifier *_me = nullptr;
+    DevicesNotifier *_devices = nullptr;
+    QMap<std::pair<int, QString>, std::weak_ptr<UsageHolder>> _usage;
+    MeLoadingHolder *_meLoading = nullptr;
+    DeviceIdentity *_deviceIdentity = nullptr;
+    LocalDeviceIdHolder *_localDeviceId = nullptr;
+    UpdateChecker *_updateChecker = nullptr;
 };

@@ -72,4 +72,14 @@ QString text(const QVariantMap &map, const QString &key, const QString &fallback
     return value->toString();
 }
 
+bool boolean(const QVariantMap &map, const QString &key, bool fallback)
+{
+    const auto value = present(map, key);
+    if (!value)
+        return fallback;
+    if (value->metaType().id() != QMetaType::Bool)
+        wrongType(key, "a flag");
+    return value->toBool();
+}
+
 } // namespace LenientValue

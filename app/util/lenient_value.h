@@ -11,5 +11,6 @@ namespace LenientValue {
 qint64 integer(const QVariantMap &map, const QString &key, qint64 fallback);
 double real(const QVariantMap &map, const QString &key, double fallback);
 QString text(const QVariantMap &map, const QString &key, const QString &fallback = {});
+bool boolean(const QVariantMap &map, const QString &key, bool fallback);
 
 } // namespace LenientValue

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// One day of the account's usage.
+struct UsagePoint {
+    // "yyyy-MM-dd".
+    QString date;
+    qint64 bytesUp = 0;
+    qint64 bytesDown = 0;
+    qint64 minutesUsed = 0;
+
+    // Up and down together in units of 2^30 bytes.
+    double gbTotal() const { return double(bytesUp + bytesDown) / 1073741824.0; }
+
+    // Throws DecodeError when a value has the wrong type.
+    static UsagePoint fromJson(const QJsonObject &json);
+    bool operator==(const UsagePoint &) const = default;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "services/http_transport.h"
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+// The failure of a configuration fetch: the status (-1 no response, -2 a 200
+// whose body is not JSON), both messages, and the server's error code and
+// device limit when it sent them.
+class ConnectApiException : public std::runtime_error {
+public:
+    ConnectApiException(qint64 statusCode, QString messageZh, QString messageEn,
+                        std::optional<QString> code = {}, std::optional<qint64> maxDevices = {});
+
+    qint64 statusCode() const { return _statusCode; }
+    const QString &messageZh() const { return _messageZh; }
+    const QString &messageEn() const { return _messageEn; }
+    const std::optional<QString> &code() const { return _code; }
+    const std::optional<qint64> &maxDevices() const { return _maxDevices; }
+    // "ConnectApiException(403/DEVICE_LIMIT_EXCEEDED): ..." for diagnostics.
+    QString toString() const;
+
+private:
+    qint64 _statusCode;
+    QString _messageZh;
+    QString _messageEn;
+    std::optional<QString> _code;
+    std::optional<qint64> _maxDevices;
+};
+
+// The connect and disconnect endpoints for one access token. Owns its HTTP
+// client; after dispose() requests fail (a disconnect silently). Never logs
+// the token or the configuration text.
+struct ConnectTimeLimits {
+    std::chrono::milliseconds fetch{15000};
+    std::chrono::milliseconds disconnect{5000};
+};
+
+class ConnectApi : public QObject {
+    Q_OBJECT
+public:
+    ConnectApi(QString baseUrl, QString accessToken, ConnectTimeLimits limits = {},
+               QObject *parent = nullptr);
+
+    // The configuration text, unchanged. Throws ConnectApiException.
+    QCoro::Task<QString> fetchConfig(QString deviceId, QString nodeId, bool splitCn);
+    // Always completes normally.
+    QCoro::Task<> disconnect(QString deviceId, QString nodeId);
+    void dispose();
+
+private:
+    QCoro::Task<HttpResponse> _post(QString deviceId, QString nodeId, QString action, QString query,
+                                    std::chrono::milliseconds limit);
+
+    QString _baseUrl;
+    QString _accessToken;
+    ConnectTimeLimits _limits;
+    HttpTransport _httpClient;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "models/device.h"
+#include "models/me.h"
+#include "models/usage_point.h"
+#include "state/async_holder.h"
+
+#include <QList>
+#include <optional>
+
+class AccountApi;
+class AuthNotifier;
+
+// The account summary; refetched whenever the auth state changes. Signed out
+// it holds the summary with an empty e-mail, without a request.
+class MeNotifier : public AsyncHolder<Me> {
+public:
+    MeNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent = nullptr);
+
+    // Loading (previous value kept), then data or error.
+    QCoro::Task<> refresh();
+
+private:
+    void _build();
+
+    AuthNotifier *_auth;
+    AccountApi *_api;
+};
+
+// The account's devices; refetched whenever the auth state changes and after
+// each operation on a device. Signed out it holds an empty list.
+class DevicesNotifier : public AsyncHolder<QList<Device>> {
+public:
+    DevicesNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent = nullptr);
+
+    // A quiet reload: no loading state, and a failure changes nothing.
+    QCoro::Task<> refresh();
+    // Each throws the failure of the call or of the reload after it.
+    QCoro::Task<> rename(QString uuid, QString name);
+    QCoro::Task<> forceLogout(QString uuid);
+    QCoro::Task<> remove(QString uuid);
+
+private:
+    void _build();
+    QCoro::Task<> _reload();
+
+    AuthNotifier *_auth;
+    AccountApi *_api;
+};
+
+// The daily usage for one (days, device) key; refetched whenever the auth
+// state changes or a reader invalidates it.
+class UsageHolder : public AsyncHolder<QList<UsagePoint>> {
+public:
+    UsageHolder(AuthNotifier *auth, AccountApi *api, int days, std::optional<QString> device,
+                QObject *parent = nullptr);
+
+    void invalidate();
+
+private:
+    AuthNotifier *_auth;
+    AccountApi *_api;
+    int _days;
+    std::optional<QString> _device;
+};
+
+// True while the auth state is still loading, or signed in while the account
+// summary is loading.
+class MeLoadingHolder : public QObject {
+    Q_OBJECT
+public:
+    MeLoadingHolder(AuthNotifier *auth, MeNotifier *me, QObject *parent = nullptr);
+
+    bool state() const { return _state; }
+
+signals:
+    void changed();
+
+private:
+    void _recompute();
+
+    AuthNotifier *_auth;
+    MeNotifier *_me;
+    bool _state = true;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "services/auth_api.h"
+#include "services/auth_tokens.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class TokenStore;
+
+// Whether the user is signed in: exactly when a non-empty access token is held.
+struct AuthState {
+    std::optional<QString> accessToken;
+    // True only until the stored token has been read at start.
+    bool loading = true;
+
+    bool isLoggedIn() const { return accessToken && !accessToken->isEmpty(); }
+    bool operator==(const AuthState &) const = default;
+};
+
+// A token renewal in flight, shared by every caller that asks during it.
+class TokenRenewal : public QObject {
+    Q_OBJECT
+public:
+    bool finished = false;
+    bool renewed = false;
+    std::exception_ptr error;
+
+signals:
+    void done();
+};
+
+// The app-wide sign-in state. Owns its AuthApi; the tokens on disk belong to
+// the TokenStore. changed is emitted for every new state, even an equal one,
+// so a renewal reaches every watcher. Never logs a token.
+class AuthNotifier : public QObject {
+    Q_OBJECT
+public:
+    AuthNotifier(TokenStore *store, QString apiBaseUrl, QObject *parent = nullptr);
+
+    const AuthState &state() const { return _state; }
+
+    QCoro::Task<> saveTokens(AuthTokens tokens);
+    // Single-flight: callers during one renewal share it and its result.
+    // True when the tokens were renewed. A storage failure is rethrown.
+    QCoro::Task<bool> refresh();
+    // Forgets both tokens; the last e-mail, the onboarding flag and the device
+    // id stay.
+    QCoro::Task<> logout();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _loadFromStore();
+    QCoro::Task<bool> _doRefresh();
+    QCoro::Task<> _runRenewal(std::shared_ptr<TokenRenewal> renewal);
+    void _setState(AuthState state);
+
+    TokenStore *_store;
+    AuthApi _api;
+    AuthState _state;
+    std::shared_ptr<TokenRenewal> _refreshing;
+};
+
+// The pending device-limit notice, or nothing.
+class DeviceLimitHolder : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const std::optional<DeviceLimit> &state() const { return _state; }
+    void set(std::optional<DeviceLimit> limit);
+
+signals:
+    void changed();
+
+private:
+    std::optional<DeviceLimit> _state;
+};

@@ -1,0 +1,156 @@
+#include "client_fixture.h"
+#include "services/auth_api.h"
+#include "services/auth_api_exception.h"
+#include "services/device_identity.h"
+#include "services/token_store.h"
+
+using namespace std::chrono_literals;
+
+class TestAuth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void renewalOutcomes_data();
+    void renewalOutcomes();
+    void deviceLimitParsing_data();
+    void deviceLimitParsing();
+    void logoutKeepsEmailOnboardingAndDeviceId();
+    void unreadableStorageStartsSignedOut();
+    void endpointsAcceptTheirSuccessStatuses();
+};
+
+void TestAuth::renewalOutcomes_data()
+{
+    QTest::addColumn<QString>("refreshToken");
+    QTest::addColumn<int>("refreshStatus");
+    QTest::addColumn<bool>("renewed");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("refreshRequests");
+    QTest::newRow("renewed") << QStringLiteral("r1") << 200 << true << true << 1;
+    QTest::newRow("rejected 401") << QStringLiteral("r1") << 401 << false << false << 1;
+    QTest::newRow("rejected 500") << QStringLiteral("r1") << 500 << false << false << 1;
+    QTest::newRow("unreachable") << QStringLiteral("r1") << -1 << false << true << 0;
+    QTest::newRow("no refresh token") << QString() << 200 << false << true << 0;
+}
+
+void TestAuth::renewalOutcomes()
+{
+    QFETCH(QString, refreshToken);
+    QFETCH(int, refreshStatus);
+    QFETCH(bool, renewed);
+    QFETCH(bool, loggedIn);
+    QFETCH(int, refreshRequests);
+    ClientFixture fixture(QStringLiteral("old"), refreshToken);
+    if (refreshStatus == -1) {
+        fixture.backend.stop();
+    } else {
+        fixture.backend.answer(
+            "POST", QStringLiteral("/v1/auth/refresh"),
+            FakeAnswer::json(refreshStatus, ClientFixture::tokens(QStringLiteral("new"), {})));
+    }
+    AuthNotifier *auth = fixture.providers->authProvider();
+    QCOMPARE(awaitTask(auth->refresh()), renewed);
+    QCOMPARE(auth->state().isLoggedIn(), loggedIn);
+    QCOMPARE(fixture.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), refreshRequests);
+    const auto stored = fixture.storage.peek(QStringLiteral("velquin_access_token"));
+    QCOMPARE(stored.has_value(), loggedIn);
+    if (renewed) {
+        QCOMPARE(auth->state().accessToken, QStringLiteral("new"));
+        // No refresh token came back: the next renewal makes no request.
+        QCOMPARE(awaitTask(auth->refresh()), false);
+        QCOMPARE(fixture.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), 1);
+    }
+}
+
+void TestAuth::deviceLimitParsing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<std::optional<DeviceLimit>>("limit");
+    QTest::addColumn<QString>("access");
+    QTest::newRow("absent") << QByteArray(R"({"access_token":"a"})") << std::optional<DeviceLimit>()
+                            << QStringLiteral("a");
+    QTest::newRow("null") << QByteArray(R"({"access_token":"a","device_limit":null})")
+                          << std::optional<DeviceLimit>() << QStringLiteral("a");
+    QTest::newRow("list") << QByteArray(R"({"access_token":"a","device_limit":[]})")
+                          << std::optional<DeviceLimit>() << QStringLiteral("a");
+    QTest::newRow("fraction") << QByteArray(R"({"device_limit":{"max_devices":3.0,"devices":[1]}})")
+                              << std::optional<DeviceLimit>(DeviceLimit{3}) << QString();
+    QTest::newRow("no max") << QByteArray(R"({"access_token":"a","device_limit":{}})")
+                            << std::optional<DeviceLimit>(DeviceLimit{0}) << QStringLiteral("a");
+}
+
+void TestAuth::deviceLimitParsing()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(std::optional<DeviceLimit>, limit);
+    QFETCH(QString, access);
+    ClientFixture fixture;
+    fixture.backend.answer("POST", QStringLiteral("/v1/auth/login"),
+                           FakeAnswer::text(200, body, "application/json"));
+    AuthApi api(fixture.backend.baseUrl());
+    const DeviceMeta device{QStringLiteral("id"), QStringLiteral("Mac"), QStringLiteral("macos"),
+                            QStringLiteral("v1.0.0")};
+    const AuthTokens tokens =
+        awaitTask(api.login(QStringLiteral("a@b.c"), QStringLiteral("pw"), device));
+    QCOMPARE(tokens.deviceLimit, limit);
+    QCOMPARE(tokens.accessToken, access);
+    const QJsonObject sent = fixture.backend.requests().constLast().json();
+    QCOMPARE(sent.value(QLatin1String("device")).toObject(), device.toJson());
+    QVERIFY(!fixture.backend.requests().constLast().headers.contains("authorization"));
+    // An empty access token is stored and counts as signed out.
+    AuthNotifier *auth = fixture.providers->authProvider();
+    awaitTask(auth->saveTokens(tokens));
+    QCOMPARE(auth->state().isLoggedIn(), !access.isEmpty());
+}
+
+void TestAuth::logoutKeepsEmailOnboardingAndDeviceId()
+{
+    ClientFixture fixture(QStringLiteral("a"), QStringLiteral("r"));
+    TokenStore *store = fixture.providers->tokenStoreProvider();
+    awaitTask(store->saveLastEmail(QStringLiteral("  me@x.y ")));
+    awaitTask(store->markOnboarded());
+    const QString id = awaitTask(fixture.providers->deviceIdentityProvider()->deviceId());
+    AuthNotifier *auth = fixture.providers->authProvider();
+    QSignalSpy changed(auth, &AuthNotifier::changed);
+    awaitTask(auth->logout());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(auth->state(), (AuthState{std::nullopt, false}));
+    QCOMPARE(fixture.storage.peek(QStringLiteral("velquin_access_token")), std::nullopt);
+    QCOMPARE(fixture.storage.peek(QStringLiteral("velquin_refresh_token")), std::nullopt);
+    QCOMPARE(awaitTask(store->loadLastEmail()), QStringLiteral("me@x.y"));
+    QVERIFY(awaitTask(store->isOnboarded()));
+    QCOMPARE(fixture.storage.peek(QStringLiteral("velquin_device_id")), id);
+}
+
+void TestAuth::unreadableStorageStartsSignedOut()
+{
+    InMemorySecureStorage storage;
+    awaitTask(storage.write(QStringLiteral("velquin_access_token"), QStringLiteral("a")));
+    storage.failReads = true;
+    Platform platform;
+    platform.secureStorage = &storage;
+    Providers providers(platform);
+    AuthNotifier *auth = providers.authProvider();
+    QTRY_VERIFY(!auth->state().loading);
+    QVERIFY(!auth->state().isLoggedIn());
+    QCOMPARE(storage.peek(QStringLiteral("velquin_access_token")), QStringLiteral("a"));
+}
+
+void TestAuth::endpointsAcceptTheirSuccessStatuses()
+{
+    FakeBackend backend;
+    backend.answer("POST", QStringLiteral("/v1/auth/code"), FakeAnswer::text(204, {}));
+    backend.answer(
+        "POST", QStringLiteral("/v1/auth/register"),
+        FakeAnswer::json(201, ClientFixture::tokens(QStringLiteral("a"), QStringLiteral("r"))));
+    AuthApi api(backend.baseUrl());
+    awaitTask(api.sendCode(QStringLiteral("a@b.c")));
+    const AuthTokens tokens = awaitTask(api.registerAccount(
+        QStringLiteral("a@b.c"), QStringLiteral("123456"), QStringLiteral("pw"), DeviceMeta{}));
+    QCOMPARE(tokens.refreshToken, QStringLiteral("r"));
+    backend.answer("POST", QStringLiteral("/v1/auth/code"), FakeAnswer::text(201, {}));
+    QVERIFY_THROWS_EXCEPTION(AuthApiException, awaitTask(api.sendCode(QStringLiteral("a@b.c"))));
+}
+
+QTEST_GUILESS_MAIN(TestAuth)
+#include "tst_auth.moc"
