@@ -1,5 +1,8 @@
 #pragma once
 
+#include "util/clock.h"
+#include "util/timing.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -26,4 +29,8 @@ struct Platform {
     // The backend's base URL and the web user centre's origin.
     QUrl apiBaseUrl;
     QUrl webBaseUrl;
+    // Every period and time limit, and the clock that measures them; tests
+    // scale the first and move the second themselves.
+    Timing timing;
+    const Clock *clock = &Clock::system();
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/node.h"
+#include "state/async_value.h"
+#include "util/clock.h"
+#include "util/timing.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class AuthNotifier;
+
+// The node catalogue: the backend's node list with the latencies the client
+// measures itself. Builds on creation and whenever the signed-in flag flips
+// (signed out: an empty list, nothing fetched). Failures never show: a build
+// that fails leaves an empty list, a refresh that fails leaves the list as it
+// was. Never logs.
+class NodesNotifier : public QObject {
+    Q_OBJECT
+public:
+    // isConnected tells whether a VPN connection is up (no probing then).
+    NodesNotifier(AuthNotifier *auth, QString apiBaseUrl, std::function<bool()> isConnected,
+                  Timing timing, const Clock *clock, QObject *parent = nullptr);
+    ~NodesNotifier() override;
+
+    const AsyncValue<QList<Node>> &state() const { return _state; }
+    // The list, or an empty one while loading or failed.
+    QList<Node> nodes() const { return _state.value().value_or(QList<Node>{}); }
+
+    // Fetches again unless the last successful fetch is younger than the
+    // refresh guard; never fails, never shows loading.
+    QCoro::Task<> refresh();
+    // The engine's live latency of the connected node; ms below 1 is ignored.
+    void setLivePing(const QString &id, qint64 ms);
+
+signals:
+    void changed();
+};
