@@ -41,8 +41,11 @@ void UsageLedger::seedHistory(qint64 accountId, const QString &deviceUuid, qint6
 
 void UsageLedger::add(qint64 accountId, const QString &deviceUuid, qint64 from, qint64 to,
                       qint64 bytesUp, qint64 bytesDown) {
-    if (to <= from)
+    // A connection shorter than a second still moved its bytes.
+    if (to <= from) {
+        _book(accountId, deviceUuid, from / hourSeconds, bytesUp, bytesDown, 0);
         return;
+    }
     const qint64 total = to - from;
     for (qint64 at = from; at < to;) {
         const qint64 hour = at / hourSeconds;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,8 +38,7 @@ public:
     ~DevServer() { stop(); }
 
     bool start(const QStringList &extra = {}) {
-        _process.setProgram(qEnvironmentVariable("VELQUIN_BIN_DIR") +
-                            QStringLiteral("/velquin-devserver"));
+        _process.setProgram(QStringLiteral(VELQUIN_DEVSERVER_PATH));
         _process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                           QStringLiteral("--data"), _dataDir,
                                           QStringLiteral("--no-latency-shaping")} +
@@ -319,6 +319,66 @@ private slots:
         QCOMPARE(_server->connectNode(text(node, "id"), QStringLiteral("m"), token).status, 503);
         QCOMPARE(_server->connectNode(text(node, "id"), QStringLiteral("other"), token).status,
                  403);
+    }
+
+    void signingAnotherDeviceOutEndsItsSession() {
+        const QString first =
+            text(_server->signUp(email, password, QStringLiteral("s1")), "access_token");
+        const QString second =
+            text(_server->login(email, password, QStringLiteral("s2")).json, "access_token");
+        const auto active = [&](const QString &deviceId) {
+            return _server
+                ->send("GET", QStringLiteral("/v1/me/session?device_id=") + deviceId, {}, first)
+                .json.value(QStringLiteral("active"));
+        };
+        QCOMPARE(active(QStringLiteral("s2")), QJsonValue(true));
+        QCOMPARE(
+            _server->send("POST", QStringLiteral("/v1/me/devices/s2/logout"), {}, first).status,
+            200);
+        QCOMPARE(active(QStringLiteral("s2")), QJsonValue(false));
+        QCOMPARE(active(QStringLiteral("s1")), QJsonValue(true));
+        QCOMPARE(_server->send("GET", QStringLiteral("/v1/me"), {}, second).status, 401);
+        // Signed out, the device keeps its place in the list.
+        QCOMPARE(_server->send("GET", QStringLiteral("/v1/me/devices"), {}, first)
+                     .json.value(QStringLiteral("devices"))
+                     .toArray()
+                     .size(),
+                 2);
+    }
+
+    void disconnectBooksTheTunnelTraffic() {
+        const QString token =
+            text(_server->signUp(email, password, QStringLiteral("b")), "access_token");
+        const auto todayDown = [&] {
+            return _server
+                ->send("GET", QStringLiteral("/v1/usage?days=1&tz_offset=0&device=b"), {}, token)
+                .json.value(QStringLiteral("points"))
+                .toArray()
+                .first()
+                .toObject()
+                .value(QStringLiteral("bytes_down"))
+                .toInteger();
+        };
+        const qint64 before = todayDown();
+        const QJsonObject node = _server->nodes(token).first().toObject();
+        QCOMPARE(_server->connectNode(text(node, "id"), QStringLiteral("b"), token).status, 200);
+
+        QTcpSocket tunnel;
+        tunnel.connectToHost(QStringLiteral("127.0.0.1"),
+                             quint16(node.value(QStringLiteral("port")).toInt()));
+        QVERIFY(tunnel.waitForConnected(3000));
+        const QByteArray payload(5000, 'x');
+        tunnel.write(payload);
+        QTRY_COMPARE(tunnel.bytesAvailable(), qint64(payload.size()));
+
+        QCOMPARE(_server
+                     ->send("POST",
+                            QStringLiteral("/v1/nodes/") + text(node, "id") +
+                                QStringLiteral("/disconnect"),
+                            {{QStringLiteral("device_id"), QStringLiteral("b")}}, token)
+                     .status,
+                 200);
+        QCOMPARE(todayDown() - before, qint64(payload.size()));
     }
 
     void usageHonoursDaysZoneAndDevice_data() {
