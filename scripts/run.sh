@@ -26,10 +26,16 @@ cmake --build --preset dev
 started=()
 stop_all() {
     trap - EXIT INT TERM
+    # Newest first, each waited for, so the app still has its display and
+    # devserver while it shuts down.
     for ((i = ${#started[@]} - 1; i >= 0; i--)); do
         kill -- "-${started[$i]}" 2>/dev/null || true
+        wait "${started[$i]}" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 -- "-${started[$i]}" 2>/dev/null || break
+            sleep 0.1
+        done
     done
-    wait 2>/dev/null || true
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
