@@ -1,31 +1,47 @@
 #pragma once
 
+#include <QHash>
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
-// Gives each node a real network delay: as root, with tc and the kernel's
-// prio and netem queueing disciplines, packets sent from a node's port on
-// the loopback interface wait the node's delay. Only traffic from those
-// ports is touched; everything else on loopback passes straight through.
-// The setup is removed again when the shaper goes away.
-class LatencyShaper {
+class QSocketNotifier;
+struct nfq_handle;
+struct nfq_q_handle;
+struct nfgenmsg;
+struct nfq_data;
+
+// Gives each node a real network delay. As root, one iptables rule sends
+// the TCP packets that the node ports send on the loopback interface to a
+// netfilter queue; this object takes each packet from the queue and lets
+// the kernel pass it on once the port's delay has gone by. So connects and
+// echoes really take that long, as a distant server's would. Only packets
+// from those ports are touched, and the rule is removed when the shaper
+// goes away; should the process die first, the rule lets packets pass
+// untouched.
+class LatencyShaper : public QObject {
+    Q_OBJECT
 public:
-    static constexpr int maxShapedPorts = 15;
+    explicit LatencyShaper(QObject *parent = nullptr);
+    ~LatencyShaper() override;
 
-    LatencyShaper() = default;
-    ~LatencyShaper();
-    LatencyShaper(const LatencyShaper &) = delete;
-    LatencyShaper &operator=(const LatencyShaper &) = delete;
-
-    // Yields the reason when delays cannot be added on this machine.
-    std::optional<QString> enable();
-    // Delays what the port sends by the given time. slot is 0..14.
-    bool shape(int slot, quint16 port, int delayMs);
+    // Delays what each port sends by its milliseconds. queueNumber must be
+    // unique among running shapers. Yields the reason when this machine
+    // does not allow it.
+    std::optional<QString> enable(const QHash<quint16, int> &delayByPort, quint16 queueNumber);
     void disable();
 
 private:
-    bool _tc(const QStringList &arguments, QString *output = nullptr) const;
+    static int _onPacket(nfq_q_handle *queue, nfgenmsg *message, nfq_data *packet, void *self);
+    void _read();
+    bool _iptables(const QString &action);
 
-    QString _tcPath;
-    bool _installed = false;
+    QHash<quint16, int> _delayByPort;
+    QString _iptablesPath;
+    QStringList _rule;
+    nfq_handle *_handle = nullptr;
+    nfq_q_handle *_queue = nullptr;
+    std::unique_ptr<QSocketNotifier> _notifier;
+    bool _ruleInstalled = false;
 };

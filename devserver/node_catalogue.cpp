@@ -17,7 +17,7 @@ struct Region {
 };
 
 // Delays in the order of what a user in East Asia would see.
-const Region regions[LatencyShaper::maxShapedPorts] = {
+const Region regions[NodeCatalogue::maxNodes] = {
     {"HK", "香港", "Hong Kong", 18},
     {"TW", "台湾", "Taiwan", 26},
     {"JP", "日本", "Japan", 34},
@@ -77,37 +77,32 @@ void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort) {
             consoleLine(QStringLiteral("node ") + code + QStringLiteral(": cannot listen"));
         _nodes.push_back(node);
     }
-    _shape(options.shapeLatency);
+    _shape(options.shapeLatency, httpPort);
     for (const CatalogueNode &node : _nodes)
-        consoleLine(QStringLiteral("node %1 %2 (%3) on 127.0.0.1:%4, %5")
+        consoleLine(QStringLiteral("node %1 %2 (%3) on 127.0.0.1:%4, %5%6")
                         .arg(node.region, node.nameEn, node.id)
                         .arg(node.listener->port())
-                        .arg(node.status));
+                        .arg(node.status, _shaped ? QStringLiteral(", %1 ms away").arg(node.delayMs)
+                                                  : QString()));
 }
 
-void NodeCatalogue::_shape(bool wanted) {
+void NodeCatalogue::_shape(bool wanted, quint16 httpPort) {
+    const QString fallback = QStringLiteral("; nodes answer on plain loopback without added "
+                                            "delay (the client will show no latency)");
     if (!wanted) {
-        consoleLine(QStringLiteral("latency: shaping switched off, nodes answer on plain loopback "
-                                   "(the client will show no latency)"));
+        consoleLine(QStringLiteral("latency: shaping switched off") + fallback);
         return;
     }
-    if (const auto reason = _shaper.enable()) {
-        consoleLine(QStringLiteral("latency: ") + *reason +
-                    QStringLiteral("; nodes answer on plain loopback without added delay (the "
-                                   "client will show no latency)"));
+    QHash<quint16, int> delayByPort;
+    for (const CatalogueNode &node : _nodes)
+        delayByPort.insert(node.listener->port(), node.delayMs);
+    if (const auto reason = _shaper.enable(delayByPort, httpPort)) {
+        consoleLine(QStringLiteral("latency: ") + *reason + fallback);
         return;
     }
-    for (int slot = 0; slot < int(_nodes.size()); ++slot) {
-        const CatalogueNode &node = _nodes[size_t(slot)];
-        if (!_shaper.shape(slot, node.listener->port(), node.delayMs)) {
-            _shaper.disable();
-            consoleLine(QStringLiteral("latency: the kernel lacks netem; nodes answer on plain "
-                                       "loopback without added delay"));
-            return;
-        }
-    }
-    consoleLine(QStringLiteral("latency: each node's replies on loopback are delayed by tc netem "
-                               "by its region's delay"));
+    _shaped = true;
+    consoleLine(QStringLiteral("latency: what each node sends on loopback waits its region's "
+                               "delay in a netfilter queue"));
 }
 
 CatalogueNode *NodeCatalogue::find(const QString &idOrRegion) {

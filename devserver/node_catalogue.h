@@ -36,6 +36,8 @@ public:
     // console what it did.
     void open(const ServerOptions &options, quint16 httpPort);
 
+    static constexpr int maxNodes = 15;
+
     // Finds a node by its id or, ignoring case, its region code.
     CatalogueNode *find(const QString &idOrRegion);
     const std::vector<CatalogueNode> &nodes() const { return _nodes; }
@@ -44,9 +46,10 @@ public:
     void setStatus(CatalogueNode &node, const QString &status);
 
 private:
-    void _shape(bool wanted);
+    void _shape(bool wanted, quint16 httpPort);
 
     Database &_db;
     std::vector<CatalogueNode> _nodes;
     LatencyShaper _shaper;
+    bool _shaped = false;
 };
