@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,12 +38,15 @@ public:
         : _dataDir(std::move(dataDir)) {}
     ~DevServer() { stop(); }
 
-    bool start(const QStringList &extra = {}) {
+    enum class Latency { plain, shaped };
+
+    bool start(const QStringList &extra = {}, Latency latency = Latency::plain) {
         _process.setProgram(QStringLiteral(VELQUIN_DEVSERVER_PATH));
-        _process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                          QStringLiteral("--data"), _dataDir,
-                                          QStringLiteral("--no-latency-shaping")} +
-                              extra);
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
+                              QStringLiteral("--data"), _dataDir};
+        if (latency == Latency::plain)
+            arguments.append(QStringLiteral("--no-latency-shaping"));
+        _process.setArguments(arguments + extra);
         _process.setProcessChannelMode(QProcess::MergedChannels);
         _process.start();
         static const QRegularExpression ready(
@@ -379,6 +383,38 @@ private slots:
                      .status,
                  200);
         QCOMPARE(todayDown() - before, qint64(payload.size()));
+    }
+
+    // Needs root and a netfilter queue; elsewhere the server says why it
+    // serves plain loopback, and this is skipped.
+    void nodesAnswerAfterTheirRegionsDelay() {
+        _server->stop();
+        _server = std::make_unique<DevServer>(_data->path());
+        QVERIFY(_server->start({}, DevServer::Latency::shaped));
+        if (!_server->console().contains("netfilter queue\n"))
+            QSKIP("this machine cannot shape latency");
+        const QJsonArray nodes = _server->send("GET", QStringLiteral("/admin/nodes"))
+                                     .json.value(QStringLiteral("nodes"))
+                                     .toArray();
+        const auto connectMs = [&](const QString &region) {
+            for (const QJsonValue &node : nodes) {
+                if (text(node.toObject(), "region") != region)
+                    continue;
+                QTcpSocket socket;
+                QElapsedTimer timer;
+                timer.start();
+                socket.connectToHost(
+                    QStringLiteral("127.0.0.1"),
+                    quint16(node.toObject().value(QStringLiteral("port")).toInt()));
+                return socket.waitForConnected(3000) ? timer.elapsed() : qint64(-1);
+            }
+            return qint64(-1);
+        };
+        const qint64 near = connectMs(QStringLiteral("HK"));
+        const qint64 far = connectMs(QStringLiteral("US"));
+        QVERIFY2(near >= 15, qPrintable(QString::number(near)));
+        QVERIFY2(far >= 140, qPrintable(QString::number(far)));
+        QVERIFY(far > near);
     }
 
     void usageHonoursDaysZoneAndDevice_data() {
