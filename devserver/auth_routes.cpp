@@ -13,6 +13,10 @@ namespace {
 constexpr int minPasswordLength = 6;
 constexpr int maxPasswordLength = 128;
 
+QString emailField(const QJsonObject &body) {
+    return Accounts::normalEmail(textField(body, QStringLiteral("email")).value_or(QString()));
+}
+
 QHttpServerResponse invalidEmail() {
     return badRequest(QStringLiteral("邮箱格式不正确"),
                       QStringLiteral("Please enter a valid e-mail address"));
@@ -47,8 +51,7 @@ QHttpServerResponse sendCode(Backend &backend, const QHttpServerRequest &request
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
-    const QString email =
-        Accounts::normalEmail(textField(*body, QStringLiteral("email")).value_or(QString()));
+    const QString email = emailField(*body);
     if (!Accounts::plausibleEmail(email))
         return invalidEmail();
     if (backend.accounts.find(email))
@@ -63,8 +66,7 @@ QHttpServerResponse registerAccount(Backend &backend, const QHttpServerRequest &
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
-    const QString email =
-        Accounts::normalEmail(textField(*body, QStringLiteral("email")).value_or(QString()));
+    const QString email = emailField(*body);
     const QString code = textField(*body, QStringLiteral("code")).value_or(QString());
     const QJsonValue password = body->value(QStringLiteral("password"));
     const auto device = DeviceMeta::fromJson(body->value(QStringLiteral("device")));
@@ -95,8 +97,7 @@ QHttpServerResponse login(Backend &backend, const QHttpServerRequest &request) {
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
-    const QString email =
-        Accounts::normalEmail(textField(*body, QStringLiteral("email")).value_or(QString()));
+    const QString email = emailField(*body);
     const QJsonValue password = body->value(QStringLiteral("password"));
     const auto device = DeviceMeta::fromJson(body->value(QStringLiteral("device")));
     if (!device)

@@ -16,10 +16,14 @@ struct ServerOptions {
     bool operator==(const ServerOptions &) const = default;
 };
 
-// Reads the arguments (the program name first). Yields the options, or the
-// text to print when they are unusable or help was asked for.
+// Help or a complaint about the arguments, and the exit code to go with it.
 struct OptionsMessage {
     QString text;
     int exitCode = 0;
+
+    bool operator==(const OptionsMessage &) const = default;
 };
+
+// Reads the arguments (the program name first). Yields the options, or the
+// text to print when they are unusable or help was asked for.
 std::variant<ServerOptions, OptionsMessage> parseServerOptions(const QStringList &arguments);
