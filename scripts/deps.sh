@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
     libgl1-mesa-dri fonts-noto-cjk
-    xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 python3
+    xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl
 )
 
 missing=()

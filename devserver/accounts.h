@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Database;
+
+struct Account {
+    qint64 id = 0;
+    QString email;
+
+    bool operator==(const Account &) const = default;
+};
+
+// Accounts by e-mail, with their password digests.
+class Accounts {
+public:
+    explicit Accounts(Database &db)
+        : _db(db) {}
+
+    // Lower case, without surrounding blanks: one account per address.
+    static QString normalEmail(const QString &email);
+    static bool plausibleEmail(const QString &email);
+
+    std::optional<Account> find(const QString &email);
+    std::optional<Account> byId(qint64 id);
+    // Yields nothing when the e-mail is already taken.
+    std::optional<Account> create(const QString &email, const QString &password);
+    std::optional<Account> verify(const QString &email, const QString &password);
+
+private:
+    Database &_db;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+class ApiServer;
+struct Backend;
+
+// Loopback-only controls for demos and tests: sign-up codes, node status and
+// listeners, device sessions, releases.
+void addAdminRoutes(ApiServer &server, Backend &backend);

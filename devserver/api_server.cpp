@@ -1,0 +1,118 @@
+#include "api_server.h"
+
+#include "console.h"
+#include "devices.h"
+#include "http_reply.h"
+
+#include <QElapsedTimer>
+#include <QMetaEnum>
+
+namespace {
+
+QString methodName(QHttpServerRequest::Method method) {
+    const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+    return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("?");
+}
+
+void logRequest(const QHttpServerRequest &request, int status, qint64 ms) {
+    consoleLine(QStringLiteral("%1 %2 %3 %4 ms")
+                    .arg(methodName(request.method()), request.url().path())
+                    .arg(status)
+                    .arg(ms));
+}
+
+QHttpServerResponse unauthorized() {
+    return errorReply(Status::Unauthorized, QStringLiteral("UNAUTHORIZED"),
+                      QStringLiteral("登录已失效，请重新登录"),
+                      QStringLiteral("Your session has expired. Please sign in again."));
+}
+
+QHttpServerResponse forbiddenPeer() {
+    return errorReply(Status::Forbidden, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("仅限本机访问"), QStringLiteral("Loopback peers only"));
+}
+
+} // namespace
+
+ApiServer::ApiServer(Sessions &sessions, Devices &devices)
+    : _sessions(sessions)
+    , _devices(devices) {
+    _server.setMissingHandler(
+        [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            QElapsedTimer timer;
+            timer.start();
+            const QHttpServerResponse reply =
+                notFound(QStringLiteral("接口不存在"), QStringLiteral("No such endpoint"));
+            reply.write(std::move(responder));
+            logRequest(request, int(reply.statusCode()), timer.elapsed());
+        });
+}
+
+quint16 ApiServer::listen(quint16 port) {
+    return _server.listen(QHostAddress::LocalHost, port);
+}
+
+void ApiServer::open(const QString &path, Method method, Open handler) {
+    _server.route(path, method, [this, handler](const QHttpServerRequest &request) {
+        return _timed(request, [&] { return handler(request); });
+    });
+}
+
+void ApiServer::openWithArg(const QString &path, Method method, OpenWithArg handler) {
+    _server.route(path, method,
+                  [this, handler](const QString &arg, const QHttpServerRequest &request) {
+                      return _timed(request, [&] { return handler(arg, request); });
+                  });
+}
+
+void ApiServer::authed(const QString &path, Method method, Authed handler) {
+    open(path, method, [this, handler](const QHttpServerRequest &request) {
+        const std::optional<Session> session = _session(request);
+        return session ? handler(*session, request) : unauthorized();
+    });
+}
+
+void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg handler) {
+    openWithArg(path, method,
+                [this, handler](const QString &arg, const QHttpServerRequest &request) {
+                    const std::optional<Session> session = _session(request);
+                    return session ? handler(*session, arg, request) : unauthorized();
+                });
+}
+
+void ApiServer::admin(const QString &path, Method method, Open handler) {
+    open(path, method, [handler](const QHttpServerRequest &request) {
+        return request.remoteAddress().isLoopback() ? handler(request) : forbiddenPeer();
+    });
+}
+
+void ApiServer::adminWithArg(const QString &path, Method method, OpenWithArg handler) {
+    openWithArg(path, method, [handler](const QString &arg, const QHttpServerRequest &request) {
+        return request.remoteAddress().isLoopback() ? handler(arg, request) : forbiddenPeer();
+    });
+}
+
+ApiServer::Reply ApiServer::_timed(const QHttpServerRequest &request,
+                                   const std::function<Reply()> &handler) {
+    QElapsedTimer timer;
+    timer.start();
+    Reply reply = handler();
+    logRequest(request, int(reply.statusCode()), timer.elapsed());
+    return reply;
+}
+
+std::optional<Session> ApiServer::_session(const QHttpServerRequest &request) {
+    const QByteArray prefix("bearer ");
+    for (const auto &[name, value] : request.headers()) {
+        if (name.compare("authorization", Qt::CaseInsensitive) != 0)
+            continue;
+        if (!value.toLower().startsWith(prefix))
+            return std::nullopt;
+        const auto session =
+            _sessions.authenticate(QString::fromLatin1(value.mid(prefix.size()).trimmed()));
+        if (session)
+            _devices.touch(session->accountId, session->deviceUuid);
+        return session;
+    }
+    return std::nullopt;
+}

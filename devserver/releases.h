@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// The client version the service offers. Until one is published, the
+// version of this build is current, so nobody is asked to update.
+class Releases {
+public:
+    explicit Releases(Database &db)
+        : _db(db) {}
+
+    QJsonObject current();
+    // Yields what is wrong with the release when it is refused.
+    std::optional<QString> publish(const QJsonObject &release);
+
+private:
+    Database &_db;
+};
