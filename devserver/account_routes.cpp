@@ -12,17 +12,20 @@ namespace {
 
 constexpr double bytesPerGb = 1073741824.0;
 
-QHttpServerResponse unknownDevice() {
+QHttpServerResponse unknownDevice()
+{
     return notFound(QStringLiteral("设备不存在"), QStringLiteral("No such device"));
 }
 
-double gbOf(const QJsonObject &point) {
+double gbOf(const QJsonObject &point)
+{
     return double(point.value(QStringLiteral("bytes_up")).toInteger() +
                   point.value(QStringLiteral("bytes_down")).toInteger()) /
            bytesPerGb;
 }
 
-QHttpServerResponse me(Backend &backend, const Session &session) {
+QHttpServerResponse me(Backend &backend, const Session &session)
+{
     const auto account = backend.accounts.byId(session.accountId);
     const QJsonArray week = backend.usage.points(session.accountId, std::nullopt, 7, 0,
                                                  QDateTime::currentSecsSinceEpoch());
@@ -37,7 +40,8 @@ QHttpServerResponse me(Backend &backend, const Session &session) {
                       {QStringLiteral("totp_enabled"), false}});
 }
 
-QHttpServerResponse devices(Backend &backend, const Session &session) {
+QHttpServerResponse devices(Backend &backend, const Session &session)
+{
     QJsonArray list;
     const QList<DeviceRecord> records = backend.devices.list(session.accountId);
     for (const DeviceRecord &record : records)
@@ -48,12 +52,14 @@ QHttpServerResponse devices(Backend &backend, const Session &session) {
 
 // Signs a device of the account out: its tokens end and its tunnel is
 // booked as closed.
-void endDevice(Backend &backend, const Session &device) {
+void endDevice(Backend &backend, const Session &device)
+{
     backend.sessions.revoke(device);
     backend.connections.close(device);
 }
 
-QHttpServerResponse removeDevice(Backend &backend, const Session &session, const QString &uuid) {
+QHttpServerResponse removeDevice(Backend &backend, const Session &session, const QString &uuid)
+{
     if (!backend.devices.exists(session.accountId, uuid))
         return unknownDevice();
     endDevice(backend, {session.accountId, uuid});
@@ -62,7 +68,8 @@ QHttpServerResponse removeDevice(Backend &backend, const Session &session, const
 }
 
 QHttpServerResponse renameDevice(Backend &backend, const Session &session, const QString &uuid,
-                                 const QHttpServerRequest &request) {
+                                 const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -75,7 +82,8 @@ QHttpServerResponse renameDevice(Backend &backend, const Session &session, const
     return okReply();
 }
 
-QHttpServerResponse logoutDevice(Backend &backend, const Session &session, const QString &uuid) {
+QHttpServerResponse logoutDevice(Backend &backend, const Session &session, const QString &uuid)
+{
     if (!backend.devices.exists(session.accountId, uuid))
         return unknownDevice();
     endDevice(backend, {session.accountId, uuid});
@@ -83,7 +91,8 @@ QHttpServerResponse logoutDevice(Backend &backend, const Session &session, const
 }
 
 QHttpServerResponse sessionCheck(Backend &backend, const Session &session,
-                                 const QHttpServerRequest &request) {
+                                 const QHttpServerRequest &request)
+{
     const QString deviceId =
         QUrlQuery(request.url()).queryItemValue(QStringLiteral("device_id"), QUrl::FullyDecoded);
     if (deviceId.isEmpty())
@@ -93,7 +102,8 @@ QHttpServerResponse sessionCheck(Backend &backend, const Session &session,
 }
 
 std::optional<int> intParameter(const QUrlQuery &query, const QString &key, int fallback, int low,
-                                int high) {
+                                int high)
+{
     if (!query.hasQueryItem(key))
         return fallback;
     bool ok = false;
@@ -104,7 +114,8 @@ std::optional<int> intParameter(const QUrlQuery &query, const QString &key, int 
 }
 
 QHttpServerResponse usage(Backend &backend, const Session &session,
-                          const QHttpServerRequest &request) {
+                          const QHttpServerRequest &request)
+{
     const QUrlQuery query(request.url());
     const auto days = intParameter(query, QStringLiteral("days"), 30, 1, 366);
     const auto offset = intParameter(query, QStringLiteral("tz_offset"), 0, -840, 840);
@@ -125,7 +136,8 @@ QHttpServerResponse usage(Backend &backend, const Session &session,
 
 } // namespace
 
-void addAccountRoutes(ApiServer &server, Backend &backend) {
+void addAccountRoutes(ApiServer &server, Backend &backend)
+{
     using Method = ApiServer::Method;
     server.authed(QStringLiteral("/v1/me"), Method::Get,
                   [&backend](const Session &session, const QHttpServerRequest &) {

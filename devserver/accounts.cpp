@@ -6,16 +6,19 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-QString Accounts::normalEmail(const QString &email) {
+QString Accounts::normalEmail(const QString &email)
+{
     return email.trimmed().toLower();
 }
 
-bool Accounts::plausibleEmail(const QString &email) {
+bool Accounts::plausibleEmail(const QString &email)
+{
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     return email.size() <= 254 && shape.match(email).hasMatch();
 }
 
-std::optional<Account> Accounts::find(const QString &email) {
+std::optional<Account> Accounts::find(const QString &email)
+{
     QSqlQuery query =
         _db.run(QStringLiteral("SELECT id, email FROM accounts WHERE email = ?"), {email});
     if (!query.next())
@@ -23,14 +26,16 @@ std::optional<Account> Accounts::find(const QString &email) {
     return Account{query.value(0).toLongLong(), query.value(1).toString()};
 }
 
-std::optional<Account> Accounts::byId(qint64 id) {
+std::optional<Account> Accounts::byId(qint64 id)
+{
     QSqlQuery query = _db.run(QStringLiteral("SELECT id, email FROM accounts WHERE id = ?"), {id});
     if (!query.next())
         return std::nullopt;
     return Account{query.value(0).toLongLong(), query.value(1).toString()};
 }
 
-std::optional<Account> Accounts::create(const QString &email, const QString &password) {
+std::optional<Account> Accounts::create(const QString &email, const QString &password)
+{
     if (find(email))
         return std::nullopt;
     _db.run(QStringLiteral("INSERT INTO accounts (email, password, created_at) VALUES (?, ?, ?)"),
@@ -38,7 +43,8 @@ std::optional<Account> Accounts::create(const QString &email, const QString &pas
     return find(email);
 }
 
-std::optional<Account> Accounts::verify(const QString &email, const QString &password) {
+std::optional<Account> Accounts::verify(const QString &email, const QString &password)
+{
     const QVariant stored =
         _db.scalar(QStringLiteral("SELECT password FROM accounts WHERE email = ?"), {email});
     if (!stored.isValid() || !verifyPassword(password, stored.toString()))

@@ -16,7 +16,9 @@ struct Account {
 class Accounts {
 public:
     explicit Accounts(Database &db)
-        : _db(db) {}
+        : _db(db)
+    {
+    }
 
     // Lower case, without surrounding blanks: one account per address.
     static QString normalEmail(const QString &email);

@@ -13,18 +13,21 @@
 
 namespace {
 
-QHttpServerResponse unknownNode() {
+QHttpServerResponse unknownNode()
+{
     return notFound(QStringLiteral("节点不存在"), QStringLiteral("No such node"));
 }
 
-QJsonObject adminNodeJson(const CatalogueNode &node) {
+QJsonObject adminNodeJson(const CatalogueNode &node)
+{
     QJsonObject object = node.toJson();
     object.insert(QStringLiteral("listening"), node.listener->running());
     object.insert(QStringLiteral("connections"), node.listener->connectionCount());
     return object;
 }
 
-QHttpServerResponse lastCode(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse lastCode(Backend &backend, const QHttpServerRequest &request)
+{
     const QString email = Accounts::normalEmail(
         QUrlQuery(request.url()).queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded));
     const auto entry = backend.codes.last(email);
@@ -38,7 +41,8 @@ QHttpServerResponse lastCode(Backend &backend, const QHttpServerRequest &request
           QDateTime::fromSecsSinceEpoch(entry->expiresAt, Qt::UTC).toString(Qt::ISODate)}});
 }
 
-QHttpServerResponse nodeAction(Backend &backend, const QString &which, const QString &action) {
+QHttpServerResponse nodeAction(Backend &backend, const QString &which, const QString &action)
+{
     CatalogueNode *node = backend.catalogue.find(which);
     if (!node)
         return unknownNode();
@@ -55,7 +59,8 @@ QHttpServerResponse nodeAction(Backend &backend, const QString &which, const QSt
     return jsonReply(adminNodeJson(*node));
 }
 
-QHttpServerResponse revokeDevice(Backend &backend, const QString &uuid) {
+QHttpServerResponse revokeDevice(Backend &backend, const QString &uuid)
+{
     const int accounts = backend.sessions.revokeEverywhere(uuid);
     backend.connections.closeDevice(uuid);
     consoleLine(
@@ -63,7 +68,8 @@ QHttpServerResponse revokeDevice(Backend &backend, const QString &uuid) {
     return jsonReply({{QStringLiteral("ok"), true}, {QStringLiteral("accounts"), accounts}});
 }
 
-QHttpServerResponse publishVersion(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse publishVersion(Backend &backend, const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -77,7 +83,8 @@ QHttpServerResponse publishVersion(Backend &backend, const QHttpServerRequest &r
 
 } // namespace
 
-void addAdminRoutes(ApiServer &server, Backend &backend) {
+void addAdminRoutes(ApiServer &server, Backend &backend)
+{
     using Method = ApiServer::Method;
     server.admin(
         QStringLiteral("/admin/code"), Method::Get,

@@ -9,25 +9,29 @@
 
 namespace {
 
-QString methodName(QHttpServerRequest::Method method) {
+QString methodName(QHttpServerRequest::Method method)
+{
     const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
     return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("?");
 }
 
-void logRequest(const QHttpServerRequest &request, int status, qint64 ms) {
+void logRequest(const QHttpServerRequest &request, int status, qint64 ms)
+{
     consoleLine(QStringLiteral("%1 %2 %3 %4 ms")
                     .arg(methodName(request.method()), request.url().path())
                     .arg(status)
                     .arg(ms));
 }
 
-QHttpServerResponse unauthorized() {
+QHttpServerResponse unauthorized()
+{
     return errorReply(Status::Unauthorized, QStringLiteral("UNAUTHORIZED"),
                       QStringLiteral("登录已失效，请重新登录"),
                       QStringLiteral("Your session has expired. Please sign in again."));
 }
 
-QHttpServerResponse forbiddenPeer() {
+QHttpServerResponse forbiddenPeer()
+{
     return errorReply(Status::Forbidden, QStringLiteral("FORBIDDEN"),
                       QStringLiteral("仅限本机访问"), QStringLiteral("Loopback peers only"));
 }
@@ -36,7 +40,8 @@ QHttpServerResponse forbiddenPeer() {
 
 ApiServer::ApiServer(Sessions &sessions, Devices &devices)
     : _sessions(sessions)
-    , _devices(devices) {
+    , _devices(devices)
+{
     _server.setMissingHandler(
         [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
             QElapsedTimer timer;
@@ -48,31 +53,36 @@ ApiServer::ApiServer(Sessions &sessions, Devices &devices)
         });
 }
 
-quint16 ApiServer::listen(quint16 port) {
+quint16 ApiServer::listen(quint16 port)
+{
     return _server.listen(QHostAddress::LocalHost, port);
 }
 
-void ApiServer::open(const QString &path, Method method, Open handler) {
+void ApiServer::open(const QString &path, Method method, Open handler)
+{
     _server.route(path, method, [this, handler](const QHttpServerRequest &request) {
         return _timed(request, [&] { return handler(request); });
     });
 }
 
-void ApiServer::openWithArg(const QString &path, Method method, OpenWithArg handler) {
+void ApiServer::openWithArg(const QString &path, Method method, OpenWithArg handler)
+{
     _server.route(path, method,
                   [this, handler](const QString &arg, const QHttpServerRequest &request) {
                       return _timed(request, [&] { return handler(arg, request); });
                   });
 }
 
-void ApiServer::authed(const QString &path, Method method, Authed handler) {
+void ApiServer::authed(const QString &path, Method method, Authed handler)
+{
     open(path, method, [this, handler](const QHttpServerRequest &request) {
         const std::optional<Session> session = _session(request);
         return session ? handler(*session, request) : unauthorized();
     });
 }
 
-void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg handler) {
+void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg handler)
+{
     openWithArg(path, method,
                 [this, handler](const QString &arg, const QHttpServerRequest &request) {
                     const std::optional<Session> session = _session(request);
@@ -80,20 +90,23 @@ void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg 
                 });
 }
 
-void ApiServer::admin(const QString &path, Method method, Open handler) {
+void ApiServer::admin(const QString &path, Method method, Open handler)
+{
     open(path, method, [handler](const QHttpServerRequest &request) {
         return request.remoteAddress().isLoopback() ? handler(request) : forbiddenPeer();
     });
 }
 
-void ApiServer::adminWithArg(const QString &path, Method method, OpenWithArg handler) {
+void ApiServer::adminWithArg(const QString &path, Method method, OpenWithArg handler)
+{
     openWithArg(path, method, [handler](const QString &arg, const QHttpServerRequest &request) {
         return request.remoteAddress().isLoopback() ? handler(arg, request) : forbiddenPeer();
     });
 }
 
 ApiServer::Reply ApiServer::_timed(const QHttpServerRequest &request,
-                                   const std::function<Reply()> &handler) {
+                                   const std::function<Reply()> &handler)
+{
     QElapsedTimer timer;
     timer.start();
     Reply reply = handler();
@@ -101,7 +114,8 @@ ApiServer::Reply ApiServer::_timed(const QHttpServerRequest &request,
     return reply;
 }
 
-std::optional<Session> ApiServer::_session(const QHttpServerRequest &request) {
+std::optional<Session> ApiServer::_session(const QHttpServerRequest &request)
+{
     const QByteArray prefix("bearer ");
     for (const auto &[name, value] : request.headers()) {
         if (name.compare("authorization", Qt::CaseInsensitive) != 0)

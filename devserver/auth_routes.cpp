@@ -13,27 +13,32 @@ namespace {
 constexpr int minPasswordLength = 6;
 constexpr int maxPasswordLength = 128;
 
-QString emailField(const QJsonObject &body) {
+QString emailField(const QJsonObject &body)
+{
     return Accounts::normalEmail(textField(body, QStringLiteral("email")).value_or(QString()));
 }
 
-QHttpServerResponse invalidEmail() {
+QHttpServerResponse invalidEmail()
+{
     return badRequest(QStringLiteral("邮箱格式不正确"),
                       QStringLiteral("Please enter a valid e-mail address"));
 }
 
-QHttpServerResponse emailTaken() {
+QHttpServerResponse emailTaken()
+{
     return errorReply(Status::Conflict, QStringLiteral("EMAIL_TAKEN"),
                       QStringLiteral("该邮箱已注册，请直接登录"),
                       QStringLiteral("This e-mail is already registered. Please log in."));
 }
 
-QHttpServerResponse invalidDevice() {
+QHttpServerResponse invalidDevice()
+{
     return badRequest(QStringLiteral("设备信息无效"),
                       QStringLiteral("The device description is missing or invalid"));
 }
 
-QJsonObject tokenBody(const TokenPair &pair, int accessTtl) {
+QJsonObject tokenBody(const TokenPair &pair, int accessTtl)
+{
     return {{QStringLiteral("access_token"), pair.accessToken},
             {QStringLiteral("refresh_token"), pair.refreshToken},
             {QStringLiteral("token_type"), QStringLiteral("Bearer")},
@@ -41,13 +46,15 @@ QJsonObject tokenBody(const TokenPair &pair, int accessTtl) {
 }
 
 // Records the sign-in of the device and hands it its first token pair.
-TokenPair signIn(Backend &backend, const Account &account, const DeviceMeta &device) {
+TokenPair signIn(Backend &backend, const Account &account, const DeviceMeta &device)
+{
     if (backend.devices.signIn(account.id, device))
         backend.usage.seedHistory(account.id, device.uuid, QDateTime::currentSecsSinceEpoch());
     return backend.sessions.issue({account.id, device.uuid});
 }
 
-QHttpServerResponse sendCode(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse sendCode(Backend &backend, const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -62,7 +69,8 @@ QHttpServerResponse sendCode(Backend &backend, const QHttpServerRequest &request
                       {QStringLiteral("expires_in"), SignupCodes::lifetimeSeconds}});
 }
 
-QHttpServerResponse registerAccount(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse registerAccount(Backend &backend, const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -93,7 +101,8 @@ QHttpServerResponse registerAccount(Backend &backend, const QHttpServerRequest &
         Status::Created);
 }
 
-QHttpServerResponse login(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse login(Backend &backend, const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -124,7 +133,8 @@ QHttpServerResponse login(Backend &backend, const QHttpServerRequest &request) {
     return jsonReply(reply);
 }
 
-QHttpServerResponse refresh(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse refresh(Backend &backend, const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -139,7 +149,8 @@ QHttpServerResponse refresh(Backend &backend, const QHttpServerRequest &request)
 
 } // namespace
 
-void addAuthRoutes(ApiServer &server, Backend &backend) {
+void addAuthRoutes(ApiServer &server, Backend &backend)
+{
     using Method = ApiServer::Method;
     server.open(
         QStringLiteral("/v1/auth/code"), Method::Post,

@@ -23,7 +23,9 @@ struct Backend {
         , usage(db)
         , catalogue(nodeCatalogue)
         , connections(usage, nodeCatalogue)
-        , releases(db) {}
+        , releases(db)
+    {
+    }
 
     const ServerOptions &options;
     SignupCodes codes;

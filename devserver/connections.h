@@ -16,7 +16,9 @@ class Connections {
 public:
     Connections(UsageLedger &ledger, NodeCatalogue &catalogue)
         : _ledger(ledger)
-        , _catalogue(catalogue) {}
+        , _catalogue(catalogue)
+    {
+    }
 
     // Connects the device to the node, closing any earlier connection.
     void open(const Session &session, const QString &nodeId);

@@ -3,7 +3,8 @@
 #include <QDateTime>
 #include <cstdio>
 
-void consoleLine(const QString &text) {
+void consoleLine(const QString &text)
+{
     const QString line = QLatin1Char('[') +
                          QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
                          QStringLiteral("] ") + text + QLatin1Char('\n');

@@ -53,7 +53,8 @@ const char *const schema[] = {
 
 } // namespace
 
-Database::~Database() {
+Database::~Database()
+{
     if (_connection.isEmpty())
         return;
     _db.close();
@@ -61,7 +62,8 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(_connection);
 }
 
-std::optional<QString> Database::open(const QString &dataDir) {
+std::optional<QString> Database::open(const QString &dataDir)
+{
     if (!QDir().mkpath(dataDir))
         return QStringLiteral("cannot create the data folder ") + dataDir;
     _connection = QStringLiteral("velquin-devserver");
@@ -80,7 +82,8 @@ std::optional<QString> Database::open(const QString &dataDir) {
     return std::nullopt;
 }
 
-QSqlQuery Database::run(const QString &sql, const QVariantList &values) {
+QSqlQuery Database::run(const QString &sql, const QVariantList &values)
+{
     QSqlQuery query(_db);
     query.prepare(sql);
     for (const QVariant &value : values)
@@ -90,7 +93,8 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values) {
     return query;
 }
 
-QVariant Database::scalar(const QString &sql, const QVariantList &values) {
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
     QSqlQuery query = run(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }

@@ -6,15 +6,18 @@
 
 namespace {
 
-qint64 now() {
+qint64 now()
+{
     return QDateTime::currentSecsSinceEpoch();
 }
 
-QString isoTime(qint64 seconds) {
+QString isoTime(qint64 seconds)
+{
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
 
-std::optional<QString> shortText(const QJsonObject &object, const QString &key, int limit) {
+std::optional<QString> shortText(const QJsonObject &object, const QString &key, int limit)
+{
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return QString();
@@ -25,7 +28,8 @@ std::optional<QString> shortText(const QJsonObject &object, const QString &key, 
 
 } // namespace
 
-std::optional<DeviceMeta> DeviceMeta::fromJson(const QJsonValue &value) {
+std::optional<DeviceMeta> DeviceMeta::fromJson(const QJsonValue &value)
+{
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
@@ -38,7 +42,8 @@ std::optional<DeviceMeta> DeviceMeta::fromJson(const QJsonValue &value) {
     return DeviceMeta{*uuid, *name, *platform, *version};
 }
 
-bool Devices::signIn(qint64 accountId, const DeviceMeta &meta) {
+bool Devices::signIn(qint64 accountId, const DeviceMeta &meta)
+{
     const bool isNew = !exists(accountId, meta.uuid);
     if (isNew)
         _db.run(QStringLiteral("INSERT INTO devices (account_id, uuid, name, platform, "
@@ -53,7 +58,8 @@ bool Devices::signIn(qint64 accountId, const DeviceMeta &meta) {
     return isNew;
 }
 
-QList<DeviceRecord> Devices::list(qint64 accountId) {
+QList<DeviceRecord> Devices::list(qint64 accountId)
+{
     QSqlQuery query = _db.run(
         QStringLiteral("SELECT uuid, name, platform, client_version, last_login, last_seen FROM "
                        "devices WHERE account_id = ? ORDER BY created_at, uuid"),
@@ -67,37 +73,43 @@ QList<DeviceRecord> Devices::list(qint64 accountId) {
     return records;
 }
 
-int Devices::count(qint64 accountId) {
+int Devices::count(qint64 accountId)
+{
     return _db
         .scalar(QStringLiteral("SELECT COUNT(*) FROM devices WHERE account_id = ?"), {accountId})
         .toInt();
 }
 
-bool Devices::exists(qint64 accountId, const QString &uuid) {
+bool Devices::exists(qint64 accountId, const QString &uuid)
+{
     return _db.scalar(QStringLiteral("SELECT COUNT(*) FROM devices WHERE account_id = ? AND "
                                      "uuid = ?"),
                       {accountId, uuid})
                .toInt() > 0;
 }
 
-bool Devices::rename(qint64 accountId, const QString &uuid, const QString &name) {
+bool Devices::rename(qint64 accountId, const QString &uuid, const QString &name)
+{
     return _db.run(QStringLiteral("UPDATE devices SET name = ? WHERE account_id = ? AND uuid = ?"),
                    {name, accountId, uuid})
                .numRowsAffected() > 0;
 }
 
-bool Devices::remove(qint64 accountId, const QString &uuid) {
+bool Devices::remove(qint64 accountId, const QString &uuid)
+{
     return _db.run(QStringLiteral("DELETE FROM devices WHERE account_id = ? AND uuid = ?"),
                    {accountId, uuid})
                .numRowsAffected() > 0;
 }
 
-void Devices::touch(qint64 accountId, const QString &uuid) {
+void Devices::touch(qint64 accountId, const QString &uuid)
+{
     _db.run(QStringLiteral("UPDATE devices SET last_seen = ? WHERE account_id = ? AND uuid = ?"),
             {now(), accountId, uuid});
 }
 
-QJsonObject Devices::toJson(const DeviceRecord &record, bool online) {
+QJsonObject Devices::toJson(const DeviceRecord &record, bool online)
+{
     return {{QStringLiteral("uuid"), record.meta.uuid},
             {QStringLiteral("name"), record.meta.name},
             {QStringLiteral("platform"), record.meta.platform},
@@ -107,7 +119,8 @@ QJsonObject Devices::toJson(const DeviceRecord &record, bool online) {
             {QStringLiteral("online"), online}};
 }
 
-QJsonObject Devices::toBriefJson(const DeviceRecord &record) {
+QJsonObject Devices::toBriefJson(const DeviceRecord &record)
+{
     return {{QStringLiteral("uuid"), record.meta.uuid},
             {QStringLiteral("name"), record.meta.name},
             {QStringLiteral("platform"), record.meta.platform},

@@ -32,7 +32,9 @@ struct DeviceRecord {
 class Devices {
 public:
     explicit Devices(Database &db)
-        : _db(db) {}
+        : _db(db)
+    {
+    }
 
     // Records a sign-in; yields true when the device is new to the account.
     bool signIn(qint64 accountId, const DeviceMeta &meta);

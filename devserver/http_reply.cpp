@@ -2,16 +2,19 @@
 
 #include <QJsonDocument>
 
-QHttpServerResponse jsonReply(const QJsonObject &body, Status status) {
+QHttpServerResponse jsonReply(const QJsonObject &body, Status status)
+{
     return QHttpServerResponse(body, status);
 }
 
-QHttpServerResponse okReply() {
+QHttpServerResponse okReply()
+{
     return jsonReply({{QStringLiteral("ok"), true}});
 }
 
 QHttpServerResponse errorReply(Status status, const QString &code, const QString &messageZh,
-                               const QString &messageEn, const QJsonObject &extra) {
+                               const QString &messageEn, const QJsonObject &extra)
+{
     QJsonObject body = extra;
     body.insert(QStringLiteral("code"), code);
     body.insert(QStringLiteral("message_zh"), messageZh);
@@ -19,15 +22,18 @@ QHttpServerResponse errorReply(Status status, const QString &code, const QString
     return jsonReply(body, status);
 }
 
-QHttpServerResponse badRequest(const QString &messageZh, const QString &messageEn) {
+QHttpServerResponse badRequest(const QString &messageZh, const QString &messageEn)
+{
     return errorReply(Status::BadRequest, QStringLiteral("BAD_REQUEST"), messageZh, messageEn);
 }
 
-QHttpServerResponse notFound(const QString &messageZh, const QString &messageEn) {
+QHttpServerResponse notFound(const QString &messageZh, const QString &messageEn)
+{
     return errorReply(Status::NotFound, QStringLiteral("NOT_FOUND"), messageZh, messageEn);
 }
 
-std::optional<QJsonObject> jsonBody(const QHttpServerRequest &request) {
+std::optional<QJsonObject> jsonBody(const QHttpServerRequest &request)
+{
     const QByteArray body = request.body().trimmed();
     if (body.isEmpty())
         return QJsonObject();
@@ -38,12 +44,14 @@ std::optional<QJsonObject> jsonBody(const QHttpServerRequest &request) {
     return document.object();
 }
 
-QHttpServerResponse malformedBody() {
+QHttpServerResponse malformedBody()
+{
     return badRequest(QStringLiteral("请求格式无效"),
                       QStringLiteral("The request body is not a JSON object"));
 }
 
-std::optional<QString> textField(const QJsonObject &body, const QString &key) {
+std::optional<QString> textField(const QJsonObject &body, const QString &key)
+{
     const QJsonValue value = body.value(key);
     if (!value.isString())
         return std::nullopt;

@@ -12,7 +12,8 @@
 
 namespace {
 
-QString findTool(const QString &name) {
+QString findTool(const QString &name)
+{
     const QString found = QStandardPaths::findExecutable(name);
     return !found.isEmpty() ? found
                             : QStandardPaths::findExecutable(
@@ -20,7 +21,8 @@ QString findTool(const QString &name) {
 }
 
 // The source port of an IPv4 TCP packet, or 0.
-quint16 sourcePort(const unsigned char *bytes, int length) {
+quint16 sourcePort(const unsigned char *bytes, int length)
+{
     if (length < 20 || (bytes[0] >> 4) != 4)
         return 0;
     const int headerLength = (bytes[0] & 0x0f) * 4;
@@ -32,14 +34,18 @@ quint16 sourcePort(const unsigned char *bytes, int length) {
 } // namespace
 
 LatencyShaper::LatencyShaper(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+{
+}
 
-LatencyShaper::~LatencyShaper() {
+LatencyShaper::~LatencyShaper()
+{
     disable();
 }
 
 std::optional<QString> LatencyShaper::enable(const QHash<quint16, int> &delayByPort,
-                                             quint16 queueNumber) {
+                                             quint16 queueNumber)
+{
     if (geteuid() != 0)
         return QStringLiteral("not running as root");
     _iptablesPath = findTool(QStringLiteral("iptables-legacy"));
@@ -80,7 +86,8 @@ std::optional<QString> LatencyShaper::enable(const QHash<quint16, int> &delayByP
     return std::nullopt;
 }
 
-void LatencyShaper::disable() {
+void LatencyShaper::disable()
+{
     if (_ruleInstalled) {
         _ruleInstalled = false;
         _iptables(QStringLiteral("-D"));
@@ -96,7 +103,8 @@ void LatencyShaper::disable() {
     }
 }
 
-int LatencyShaper::_onPacket(nfq_q_handle *queue, nfgenmsg *, nfq_data *packet, void *self) {
+int LatencyShaper::_onPacket(nfq_q_handle *queue, nfgenmsg *, nfq_data *packet, void *self)
+{
     auto *shaper = static_cast<LatencyShaper *>(self);
     const nfqnl_msg_packet_hdr *header = nfq_get_msg_packet_hdr(packet);
     if (!header)
@@ -114,7 +122,8 @@ int LatencyShaper::_onPacket(nfq_q_handle *queue, nfgenmsg *, nfq_data *packet, 
     return 0;
 }
 
-void LatencyShaper::_read() {
+void LatencyShaper::_read()
+{
     alignas(8) char buffer[65536];
     for (;;) {
         const ssize_t received = recv(nfq_fd(_handle), buffer, sizeof buffer, MSG_DONTWAIT);
@@ -124,7 +133,8 @@ void LatencyShaper::_read() {
     }
 }
 
-bool LatencyShaper::_iptables(const QString &action) {
+bool LatencyShaper::_iptables(const QString &action)
+{
     QProcess process;
     process.start(_iptablesPath, QStringList{QStringLiteral("-w"), QStringLiteral("-t"),
                                              QStringLiteral("mangle"), action} +

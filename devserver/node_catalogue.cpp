@@ -37,7 +37,8 @@ const Region regions[NodeCatalogue::maxNodes] = {
 
 } // namespace
 
-QJsonObject CatalogueNode::toJson() const {
+QJsonObject CatalogueNode::toJson() const
+{
     return {{QStringLiteral("id"), id},
             {QStringLiteral("region"), region},
             {QStringLiteral("name_zh"), nameZh},
@@ -49,9 +50,12 @@ QJsonObject CatalogueNode::toJson() const {
 
 NodeCatalogue::NodeCatalogue(Database &db, QObject *parent)
     : QObject(parent)
-    , _db(db) {}
+    , _db(db)
+{
+}
 
-void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort) {
+void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort)
+{
     for (int i = 0; i < options.nodes; ++i) {
         const Region &region = regions[i];
         const QString code = QString::fromLatin1(region.code);
@@ -86,7 +90,8 @@ void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort) {
                                                   : QString()));
 }
 
-void NodeCatalogue::_shape(bool wanted, quint16 httpPort) {
+void NodeCatalogue::_shape(bool wanted, quint16 httpPort)
+{
     const QString fallback = QStringLiteral("; nodes answer on plain loopback without added "
                                             "delay (the client will show no latency)");
     if (!wanted) {
@@ -105,21 +110,24 @@ void NodeCatalogue::_shape(bool wanted, quint16 httpPort) {
                                "delay in a netfilter queue"));
 }
 
-CatalogueNode *NodeCatalogue::find(const QString &idOrRegion) {
+CatalogueNode *NodeCatalogue::find(const QString &idOrRegion)
+{
     for (CatalogueNode &node : _nodes)
         if (node.id == idOrRegion || node.region.compare(idOrRegion, Qt::CaseInsensitive) == 0)
             return &node;
     return nullptr;
 }
 
-QJsonArray NodeCatalogue::toJson() const {
+QJsonArray NodeCatalogue::toJson() const
+{
     QJsonArray list;
     for (const CatalogueNode &node : _nodes)
         list.append(node.toJson());
     return list;
 }
 
-void NodeCatalogue::setStatus(CatalogueNode &node, const QString &status) {
+void NodeCatalogue::setStatus(CatalogueNode &node, const QString &status)
+{
     node.status = status;
     _db.run(QStringLiteral("UPDATE nodes SET status = ? WHERE id = ?"), {status, node.id});
 }

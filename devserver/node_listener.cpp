@@ -3,11 +3,13 @@
 #include <QTcpSocket>
 
 NodeListener::NodeListener(QObject *parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     connect(&_server, &QTcpServer::newConnection, this, &NodeListener::_accept);
 }
 
-bool NodeListener::start(quint16 wantedPort) {
+bool NodeListener::start(quint16 wantedPort)
+{
     if (running())
         return true;
     const quint16 wanted = _port != 0 ? _port : wantedPort;
@@ -18,7 +20,8 @@ bool NodeListener::start(quint16 wantedPort) {
     return true;
 }
 
-void NodeListener::stop() {
+void NodeListener::stop()
+{
     _server.close();
     const QList<QTcpSocket *> sockets = _sockets;
     _sockets.clear();
@@ -28,7 +31,8 @@ void NodeListener::stop() {
     }
 }
 
-void NodeListener::_accept() {
+void NodeListener::_accept()
+{
     while (QTcpSocket *socket = _server.nextPendingConnection()) {
         _sockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {

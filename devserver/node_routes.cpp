@@ -12,12 +12,14 @@
 
 namespace {
 
-QHttpServerResponse unknownNode() {
+QHttpServerResponse unknownNode()
+{
     return notFound(QStringLiteral("节点不存在"), QStringLiteral("No such node"));
 }
 
 // The configuration the engine reads: the node's listener as the tunnel.
-QByteArray engineConfig(const CatalogueNode &node, bool splitCn) {
+QByteArray engineConfig(const CatalogueNode &node, bool splitCn)
+{
     const QJsonObject outbound{{QStringLiteral("tag"), node.region},
                                {QStringLiteral("server"), QStringLiteral("127.0.0.1")},
                                {QStringLiteral("server_port"), node.listener->port()}};
@@ -28,7 +30,8 @@ QByteArray engineConfig(const CatalogueNode &node, bool splitCn) {
 
 // The device named in the body must be the one the token was issued to.
 std::optional<QHttpServerResponse> checkDevice(const Session &session,
-                                               const QHttpServerRequest &request) {
+                                               const QHttpServerRequest &request)
+{
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
@@ -41,7 +44,8 @@ std::optional<QHttpServerResponse> checkDevice(const Session &session,
 }
 
 QHttpServerResponse connectNode(Backend &backend, const Session &session, const QString &nodeId,
-                                const QHttpServerRequest &request) {
+                                const QHttpServerRequest &request)
+{
     CatalogueNode *node = backend.catalogue.find(nodeId);
     if (!node || node->id != nodeId)
         return unknownNode();
@@ -65,7 +69,8 @@ QHttpServerResponse connectNode(Backend &backend, const Session &session, const 
 }
 
 QHttpServerResponse disconnectNode(Backend &backend, const Session &session, const QString &nodeId,
-                                   const QHttpServerRequest &request) {
+                                   const QHttpServerRequest &request)
+{
     const CatalogueNode *node = backend.catalogue.find(nodeId);
     if (!node || node->id != nodeId)
         return unknownNode();
@@ -77,7 +82,8 @@ QHttpServerResponse disconnectNode(Backend &backend, const Session &session, con
 
 } // namespace
 
-void addNodeRoutes(ApiServer &server, Backend &backend) {
+void addNodeRoutes(ApiServer &server, Backend &backend)
+{
     using Method = ApiServer::Method;
     server.authed(QStringLiteral("/v1/nodes"), Method::Get,
                   [&backend](const Session &, const QHttpServerRequest &) {

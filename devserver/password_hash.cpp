@@ -11,14 +11,16 @@ namespace {
 constexpr int iterations = 120000;
 constexpr int digestLength = 32;
 
-QByteArray derive(const QString &password, const QByteArray &salt, int rounds) {
+QByteArray derive(const QString &password, const QByteArray &salt, int rounds)
+{
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
                                               rounds, digestLength);
 }
 
 } // namespace
 
-QString hashPassword(const QString &password) {
+QString hashPassword(const QString &password)
+{
     const QByteArray salt = randomBytes(16);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(iterations)
@@ -26,7 +28,8 @@ QString hashPassword(const QString &password) {
              QString::fromLatin1(derive(password, salt, iterations).toBase64()));
 }
 
-bool verifyPassword(const QString &password, const QString &stored) {
+bool verifyPassword(const QString &password, const QString &stored)
+{
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
         return false;

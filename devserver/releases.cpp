@@ -10,7 +10,8 @@
 namespace {
 
 // Only addresses a browser can safely be sent to.
-bool openableUrl(const QString &text) {
+bool openableUrl(const QString &text)
+{
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -22,7 +23,8 @@ bool openableUrl(const QString &text) {
 
 } // namespace
 
-QJsonObject Releases::current() {
+QJsonObject Releases::current()
+{
     QSqlQuery query = _db.run(
         QStringLiteral("SELECT version, force_update, release_notes, download_urls, id FROM "
                        "releases ORDER BY id DESC LIMIT 1"));
@@ -40,7 +42,8 @@ QJsonObject Releases::current() {
             {QStringLiteral("build_number"), query.value(4).toLongLong()}};
 }
 
-std::optional<QString> Releases::publish(const QJsonObject &release) {
+std::optional<QString> Releases::publish(const QJsonObject &release)
+{
     static const QRegularExpression versionShape(QStringLiteral("^\\d+(\\.\\d+){0,3}$"));
     const QJsonValue version = release.value(QStringLiteral("version"));
     if (!version.isString() || !versionShape.match(version.toString()).hasMatch())

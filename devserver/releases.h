@@ -11,7 +11,9 @@ class Database;
 class Releases {
 public:
     explicit Releases(Database &db)
-        : _db(db) {}
+        : _db(db)
+    {
+    }
 
     QJsonObject current();
     // Yields what is wrong with the release when it is refused.

@@ -3,24 +3,28 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-QByteArray randomBytes(int count) {
+QByteArray randomBytes(int count)
+{
     QByteArray bytes(count, Qt::Uninitialized);
     for (char &byte : bytes)
         byte = char(QRandomGenerator::system()->bounded(256));
     return bytes;
 }
 
-QString newSecretToken() {
+QString newSecretToken()
+{
     return QString::fromLatin1(
         randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QString secretDigest(const QString &secret) {
+QString secretDigest(const QString &secret)
+{
     return QString::fromLatin1(
         QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-bool sameBytes(const QByteArray &a, const QByteArray &b) {
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
     if (a.size() != b.size())
         return false;
     unsigned char difference = 0;

@@ -5,7 +5,8 @@
 
 namespace {
 
-std::optional<int> boundedInt(const QString &text, int low, int high) {
+std::optional<int> boundedInt(const QString &text, int low, int high)
+{
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high)
@@ -15,7 +16,8 @@ std::optional<int> boundedInt(const QString &text, int low, int high) {
 
 } // namespace
 
-std::variant<ServerOptions, OptionsMessage> parseServerOptions(const QStringList &arguments) {
+std::variant<ServerOptions, OptionsMessage> parseServerOptions(const QStringList &arguments)
+{
     ServerOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -7,13 +7,15 @@
 
 namespace {
 
-qint64 now() {
+qint64 now()
+{
     return QDateTime::currentSecsSinceEpoch();
 }
 
 } // namespace
 
-TokenPair Sessions::issue(const Session &session) {
+TokenPair Sessions::issue(const Session &session)
+{
     _db.run(QStringLiteral("DELETE FROM tokens WHERE expires_at <= ?"), {now()});
     const TokenPair pair{newSecretToken(), newSecretToken()};
     const QString insert = QStringLiteral("INSERT INTO tokens (digest, kind, account_id, "
@@ -25,7 +27,8 @@ TokenPair Sessions::issue(const Session &session) {
     return pair;
 }
 
-std::optional<std::pair<Session, TokenPair>> Sessions::rotate(const QString &refreshToken) {
+std::optional<std::pair<Session, TokenPair>> Sessions::rotate(const QString &refreshToken)
+{
     const std::optional<Session> session = _lookup(refreshToken, QStringLiteral("refresh"));
     if (!session)
         return std::nullopt;
@@ -33,23 +36,27 @@ std::optional<std::pair<Session, TokenPair>> Sessions::rotate(const QString &ref
     return std::pair{*session, issue(*session)};
 }
 
-std::optional<Session> Sessions::authenticate(const QString &accessToken) {
+std::optional<Session> Sessions::authenticate(const QString &accessToken)
+{
     return _lookup(accessToken, QStringLiteral("access"));
 }
 
-bool Sessions::active(const Session &session) {
+bool Sessions::active(const Session &session)
+{
     return _db.scalar(QStringLiteral("SELECT COUNT(*) FROM tokens WHERE kind = 'refresh' AND "
                                      "account_id = ? AND device_uuid = ? AND expires_at > ?"),
                       {session.accountId, session.deviceUuid, now()})
                .toInt() > 0;
 }
 
-void Sessions::revoke(const Session &session) {
+void Sessions::revoke(const Session &session)
+{
     _db.run(QStringLiteral("DELETE FROM tokens WHERE account_id = ? AND device_uuid = ?"),
             {session.accountId, session.deviceUuid});
 }
 
-int Sessions::revokeEverywhere(const QString &deviceUuid) {
+int Sessions::revokeEverywhere(const QString &deviceUuid)
+{
     const int accounts =
         _db.scalar(QStringLiteral("SELECT COUNT(DISTINCT account_id) FROM tokens WHERE "
                                   "device_uuid = ? AND expires_at > ?"),
@@ -59,7 +66,8 @@ int Sessions::revokeEverywhere(const QString &deviceUuid) {
     return accounts;
 }
 
-std::optional<Session> Sessions::_lookup(const QString &token, const QString &kind) {
+std::optional<Session> Sessions::_lookup(const QString &token, const QString &kind)
+{
     if (token.isEmpty())
         return std::nullopt;
     QSqlQuery query =

@@ -29,7 +29,9 @@ public:
 
     Sessions(Database &db, int accessTtlSeconds)
         : _db(db)
-        , _accessTtl(accessTtlSeconds) {}
+        , _accessTtl(accessTtlSeconds)
+    {
+    }
 
     TokenPair issue(const Session &session);
     // Trades a live refresh token for a new pair; the old one is spent.

@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
-QString SignupCodes::issue(const QString &email) {
+QString SignupCodes::issue(const QString &email)
+{
     QString code;
     for (int i = 0; i < 6; ++i)
         code += QChar(u'0' + QRandomGenerator::system()->bounded(10));
@@ -13,7 +14,8 @@ QString SignupCodes::issue(const QString &email) {
     return code;
 }
 
-bool SignupCodes::consume(const QString &email, const QString &code) {
+bool SignupCodes::consume(const QString &email, const QString &code)
+{
     auto it = _codes.find(email);
     if (it == _codes.end())
         return false;
@@ -30,7 +32,8 @@ bool SignupCodes::consume(const QString &email, const QString &code) {
     return true;
 }
 
-std::optional<SignupCodes::Entry> SignupCodes::last(const QString &email) const {
+std::optional<SignupCodes::Entry> SignupCodes::last(const QString &email) const
+{
     const auto it = _codes.constFind(email);
     if (it == _codes.constEnd())
         return std::nullopt;

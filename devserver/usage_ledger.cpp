@@ -18,7 +18,8 @@ constexpr int seededDays = 60;
 
 } // namespace
 
-void UsageLedger::seedHistory(qint64 accountId, const QString &deviceUuid, qint64 now) {
+void UsageLedger::seedHistory(qint64 accountId, const QString &deviceUuid, qint64 now)
+{
     const QByteArray digest =
         QCryptographicHash::hash(deviceUuid.toUtf8(), QCryptographicHash::Sha256);
     QRandomGenerator pattern(qFromBigEndian<quint32>(digest.constData()));
@@ -40,7 +41,8 @@ void UsageLedger::seedHistory(qint64 accountId, const QString &deviceUuid, qint6
 }
 
 void UsageLedger::add(qint64 accountId, const QString &deviceUuid, qint64 from, qint64 to,
-                      qint64 bytesUp, qint64 bytesDown) {
+                      qint64 bytesUp, qint64 bytesDown)
+{
     // A connection shorter than a second still moved its bytes.
     if (to <= from) {
         _book(accountId, deviceUuid, from / hourSeconds, bytesUp, bytesDown, 0);
@@ -58,7 +60,8 @@ void UsageLedger::add(qint64 accountId, const QString &deviceUuid, qint64 from, 
 }
 
 void UsageLedger::_book(qint64 accountId, const QString &deviceUuid, qint64 hour, qint64 bytesUp,
-                        qint64 bytesDown, qint64 seconds) {
+                        qint64 bytesDown, qint64 seconds)
+{
     _db.run(QStringLiteral(
                 "INSERT INTO usage (account_id, device_uuid, hour, bytes_up, bytes_down, seconds) "
                 "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, device_uuid, hour) DO UPDATE "
@@ -68,7 +71,8 @@ void UsageLedger::_book(qint64 accountId, const QString &deviceUuid, qint64 hour
 }
 
 QJsonArray UsageLedger::points(qint64 accountId, const std::optional<QString> &deviceUuid, int days,
-                               int tzOffsetMinutes, qint64 now) {
+                               int tzOffsetMinutes, qint64 now)
+{
     const qint64 shift = qint64(tzOffsetMinutes) * 60;
     const qint64 today = (now + shift) / daySeconds;
     const qint64 firstDay = today - days + 1;

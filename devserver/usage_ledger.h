@@ -11,7 +11,9 @@ class Database;
 class UsageLedger {
 public:
     explicit UsageLedger(Database &db)
-        : _db(db) {}
+        : _db(db)
+    {
+    }
 
     // Gives a device that is new to an account a few weeks of plausible past
     // use, so the statistics have something to show on day one. The pattern

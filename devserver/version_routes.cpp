@@ -8,7 +8,8 @@
 
 namespace {
 
-QHttpServerResponse page(const QString &title, const QString &text) {
+QHttpServerResponse page(const QString &title, const QString &text)
+{
     const QString html =
         QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title>"
                        "</head><body><h1>%1</h1><p>%2</p></body></html>")
@@ -16,7 +17,8 @@ QHttpServerResponse page(const QString &title, const QString &text) {
     return QHttpServerResponse("text/html; charset=utf-8", html.toUtf8());
 }
 
-QHttpServerResponse singleSignOn(Backend &backend, const QHttpServerRequest &request) {
+QHttpServerResponse singleSignOn(Backend &backend, const QHttpServerRequest &request)
+{
     const QString ticket =
         QUrlQuery(request.url()).queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded);
     const auto accountId = backend.tickets.redeem(ticket);
@@ -31,7 +33,8 @@ QHttpServerResponse singleSignOn(Backend &backend, const QHttpServerRequest &req
 
 } // namespace
 
-void addVersionRoutes(ApiServer &server, Backend &backend) {
+void addVersionRoutes(ApiServer &server, Backend &backend)
+{
     using Method = ApiServer::Method;
     server.open(QStringLiteral("/version"), Method::Get, [&backend](const QHttpServerRequest &) {
         return jsonReply(backend.releases.current());

@@ -4,7 +4,8 @@
 
 #include <QDateTime>
 
-QString WebTickets::issue(qint64 accountId) {
+QString WebTickets::issue(qint64 accountId)
+{
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     _tickets.removeIf([now](const auto &entry) { return entry.value().expiresAt <= now; });
     const QString ticket = newSecretToken();
@@ -12,7 +13,8 @@ QString WebTickets::issue(qint64 accountId) {
     return ticket;
 }
 
-std::optional<qint64> WebTickets::redeem(const QString &ticket) {
+std::optional<qint64> WebTickets::redeem(const QString &ticket)
+{
     const Entry entry = _tickets.take(secretDigest(ticket));
     if (entry.expiresAt <= QDateTime::currentSecsSinceEpoch())
         return std::nullopt;

@@ -23,7 +23,8 @@ struct Answer {
     QByteArray body;
 };
 
-QJsonObject device(const QString &id) {
+QJsonObject device(const QString &id)
+{
     return {{QStringLiteral("id"), id},
             {QStringLiteral("name"), QStringLiteral("Mac·") + id},
             {QStringLiteral("platform"), QStringLiteral("macos")},
@@ -35,12 +36,15 @@ QJsonObject device(const QString &id) {
 class DevServer {
 public:
     explicit DevServer(QString dataDir)
-        : _dataDir(std::move(dataDir)) {}
+        : _dataDir(std::move(dataDir))
+    {
+    }
     ~DevServer() { stop(); }
 
     enum class Latency { plain, shaped };
 
-    bool start(const QStringList &extra = {}, Latency latency = Latency::plain) {
+    bool start(const QStringList &extra = {}, Latency latency = Latency::plain)
+    {
         _process.setProgram(QStringLiteral(VELQUIN_DEVSERVER_PATH));
         QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
                               QStringLiteral("--data"), _dataDir};
@@ -63,7 +67,8 @@ public:
         return false;
     }
 
-    void stop() {
+    void stop()
+    {
         if (_process.state() == QProcess::NotRunning)
             return;
         _process.terminate();
@@ -71,13 +76,15 @@ public:
         _console += _process.readAll();
     }
 
-    QByteArray console() {
+    QByteArray console()
+    {
         _console += _process.readAll();
         return _console;
     }
 
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
-                const QString &token = {}) {
+                const QString &token = {})
+    {
         QNetworkRequest request(QUrl(_base + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         if (!token.isEmpty())
@@ -98,7 +105,8 @@ public:
     }
 
     // The last sign-up code of the e-mail, or nothing when there is none.
-    QString code(const QString &email) {
+    QString code(const QString &email)
+    {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("email"), email);
         const Answer answer =
@@ -108,7 +116,8 @@ public:
     }
 
     // Signs up with a code read from the admin surface; yields the tokens.
-    QJsonObject signUp(const QString &email, const QString &password, const QString &deviceId) {
+    QJsonObject signUp(const QString &email, const QString &password, const QString &deviceId)
+    {
         send("POST", QStringLiteral("/v1/auth/code"), {{QStringLiteral("email"), email}});
         return send("POST", QStringLiteral("/v1/auth/register"),
                     {{QStringLiteral("email"), email},
@@ -118,19 +127,22 @@ public:
             .json;
     }
 
-    Answer login(const QString &email, const QString &password, const QString &deviceId) {
+    Answer login(const QString &email, const QString &password, const QString &deviceId)
+    {
         return send("POST", QStringLiteral("/v1/auth/login"),
                     {{QStringLiteral("email"), email},
                      {QStringLiteral("password"), password},
                      {QStringLiteral("device"), device(deviceId)}});
     }
 
-    Answer connectNode(const QString &nodeId, const QString &deviceId, const QString &token) {
+    Answer connectNode(const QString &nodeId, const QString &deviceId, const QString &token)
+    {
         return send("POST", QStringLiteral("/v1/nodes/") + nodeId + QStringLiteral("/connect"),
                     {{QStringLiteral("device_id"), deviceId}}, token);
     }
 
-    QJsonArray nodes(const QString &token) {
+    QJsonArray nodes(const QString &token)
+    {
         return send("GET", QStringLiteral("/v1/nodes"), {}, token)
             .json.value(QStringLiteral("nodes"))
             .toArray();
@@ -144,7 +156,8 @@ private:
     QNetworkAccessManager _network;
 };
 
-QString text(const QJsonObject &object, const char *key) {
+QString text(const QJsonObject &object, const char *key)
+{
     return object.value(QLatin1String(key)).toString();
 }
 
@@ -157,14 +170,16 @@ class TestDevServer : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
+    void init()
+    {
         _data = std::make_unique<QTemporaryDir>();
         _server = std::make_unique<DevServer>(_data->path());
         QVERIFY(_server->start());
     }
     void cleanup() { _server.reset(); }
 
-    void signUpLogInAndRotateTokens() {
+    void signUpLogInAndRotateTokens()
+    {
         const QJsonObject registered = _server->signUp(email, password, QStringLiteral("mac-1"));
         QVERIFY(!text(registered, "access_token").isEmpty());
         QCOMPARE(_server->code(email), QString()); // the code is used up
@@ -220,7 +235,8 @@ private slots:
         QVERIFY(!console.contains(text(renewed.json, "access_token").toUtf8()));
     }
 
-    void wrongCodeIsRefused() {
+    void wrongCodeIsRefused()
+    {
         _server->send("POST", QStringLiteral("/v1/auth/code"), {{QStringLiteral("email"), email}});
         const QString code = _server->code(email);
         QCOMPARE(code.size(), 6);
@@ -237,7 +253,8 @@ private slots:
         QCOMPARE(_server->code(email), code); // still there for the right guess
     }
 
-    void deviceLimitAtLoginAndConnect() {
+    void deviceLimitAtLoginAndConnect()
+    {
         const QString first =
             text(_server->signUp(email, password, QStringLiteral("d1")), "access_token");
         QVERIFY(!_server->login(email, password, QStringLiteral("d2"))
@@ -271,7 +288,8 @@ private slots:
         QCOMPARE(listed.last().toObject().value(QStringLiteral("online")).toBool(), true);
     }
 
-    void connectNamesALiveListener() {
+    void connectNamesALiveListener()
+    {
         const QString token =
             text(_server->signUp(email, password, QStringLiteral("m")), "access_token");
         const QJsonArray nodes = _server->nodes(token);
@@ -325,7 +343,8 @@ private slots:
                  403);
     }
 
-    void signingAnotherDeviceOutEndsItsSession() {
+    void signingAnotherDeviceOutEndsItsSession()
+    {
         const QString first =
             text(_server->signUp(email, password, QStringLiteral("s1")), "access_token");
         const QString second =
@@ -350,7 +369,8 @@ private slots:
                  2);
     }
 
-    void disconnectBooksTheTunnelTraffic() {
+    void disconnectBooksTheTunnelTraffic()
+    {
         const QString token =
             text(_server->signUp(email, password, QStringLiteral("b")), "access_token");
         const auto todayDown = [&] {
@@ -387,7 +407,8 @@ private slots:
 
     // Needs root and a netfilter queue; elsewhere the server says why it
     // serves plain loopback, and this is skipped.
-    void nodesAnswerAfterTheirRegionsDelay() {
+    void nodesAnswerAfterTheirRegionsDelay()
+    {
         _server->stop();
         _server = std::make_unique<DevServer>(_data->path());
         QVERIFY(_server->start({}, DevServer::Latency::shaped));
@@ -417,7 +438,8 @@ private slots:
         QVERIFY(far > near);
     }
 
-    void usageHonoursDaysZoneAndDevice_data() {
+    void usageHonoursDaysZoneAndDevice_data()
+    {
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("tzOffset");
         QTest::newRow("a week in UTC+8") << 7 << 480;
@@ -426,7 +448,8 @@ private slots:
         QTest::newRow("a month west of UTC") << 30 << -720;
     }
 
-    void usageHonoursDaysZoneAndDevice() {
+    void usageHonoursDaysZoneAndDevice()
+    {
         QFETCH(int, days);
         QFETCH(int, tzOffset);
         const QString token =
@@ -465,7 +488,8 @@ private slots:
             404);
     }
 
-    void usageHistoryIsPlausible() {
+    void usageHistoryIsPlausible()
+    {
         const QString token =
             text(_server->signUp(email, password, QStringLiteral("h")), "access_token");
         const QJsonArray month =
@@ -485,7 +509,8 @@ private slots:
         QVERIFY(activeDays >= 10);
     }
 
-    void stateSurvivesARestart() {
+    void stateSurvivesARestart()
+    {
         const QJsonObject tokens = _server->signUp(email, password, QStringLiteral("p1"));
         const QString token = text(tokens, "access_token");
         const QJsonObject node = _server->nodes(token).at(4).toObject();
@@ -530,7 +555,8 @@ private slots:
                  QStringLiteral("https://example.com/v.dmg"));
     }
 
-    void accessTokensExpire() {
+    void accessTokensExpire()
+    {
         _server->stop();
         _server = std::make_unique<DevServer>(_data->path());
         QVERIFY(_server->start({QStringLiteral("--access-ttl"), QStringLiteral("1")}));
@@ -553,4 +579,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestDevServer)
-#include "test_devserver.moc"
+#include "tst_devserver.moc"
