@@ -13,6 +13,7 @@
 #include "state/effective_node_holder.h"
 #include "state/local_device_id.h"
 #include "state/locale_controller.h"
+#include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
 #include "state/smart_select_holder.h"
@@ -28,6 +29,11 @@ Providers::~Providers() = default;
 QString Providers::_apiBaseUrl() const
 {
     return _platform.apiBaseUrl.toString();
+}
+
+bool Providers::_isConnected() const
+{
+    return false;
 }
 
 VpnBridge *Providers::vpnBridgeProvider()
@@ -49,6 +55,21 @@ AppTextHolder *Providers::appTextProvider()
     if (!_appText)
         _appText = new AppTextHolder(localeProvider(), this);
     return _appText;
+}
+
+NodesNotifier *Providers::nodesProvider()
+{
+    if (!_nodes) {
+        _nodes = new NodesNotifier(
+            authProvider(), _apiBaseUrl(), [this] { return _isConnected(); }, _platform.timing,
+            _platform.clock, this);
+        EffectiveNodeHolder *effective = effectiveNodeProvider();
+        NodesNotifier *nodes = _nodes;
+        connect(nodes, &NodesNotifier::changed, effective,
+                [nodes, effective] { effective->setNodes(nodes->nodes()); });
+        effective->setNodes(nodes->nodes());
+    }
+    return _nodes;
 }
 
 SelectedNodeController *Providers::selectedNodeCodeProvider()

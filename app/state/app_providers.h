@@ -25,6 +25,7 @@ class DevicesNotifier;
 class LocalDeviceIdHolder;
 class MeLoadingHolder;
 class MeNotifier;
+class NodesNotifier;
 class TokenStore;
 class UpdateChecker;
 class UsageHolder;
@@ -49,6 +50,10 @@ public:
     // The language of this run (Chinese at every start) and its text table.
     LocaleController *localeProvider();
     AppTextHolder *appTextProvider();
+
+    // The node catalogue; its first read builds it (a signed-in user's list
+    // is fetched and measured) and hands every list to the effective node.
+    NodesNotifier *nodesProvider();
 
     // The selected node code, the node a connection would use now, and
     // whether smart select is on. The catalogue feeds the effective node its
@@ -79,11 +84,14 @@ public:
 
 private:
     QString _apiBaseUrl() const;
+    // Whether a VPN connection is up: the catalogue does not probe then.
+    bool _isConnected() const;
 
     Platform _platform;
     VpnBridge *_vpnBridge = nullptr;
     LocaleController *_locale = nullptr;
     AppTextHolder *_appText = nullptr;
+    NodesNotifier *_nodes = nullptr;
     SelectedNodeController *_selectedNodeCode = nullptr;
     EffectiveNodeHolder *_effectiveNode = nullptr;
     SmartSelectHolder *_isSmartSelect = nullptr;

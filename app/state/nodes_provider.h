@@ -8,11 +8,12 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
-
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthNotifier;
+class HttpTransport;
 
 // The node catalogue: the backend's node list with the latencies the client
 // measures itself. Builds on creation and whenever the signed-in flag flips
@@ -39,4 +40,30 @@ public:
 
 signals:
     void changed();
+
+private:
+    void _onAuthChanged();
+    void _build();
+    QCoro::Task<> _load(quint64 generation);
+    // The fetched list, or nothing when the fetch failed in any way.
+    QCoro::Task<std::optional<QList<Node>>> _tryFetch();
+    QCoro::Task<QList<Node>> _fetchWithRefresh();
+    QCoro::Task<QList<Node>> _fetchNodes(QString token);
+    void _accept(QList<Node> list);
+    QCoro::Task<> _measure(QList<Node> list);
+    void _setState(AsyncValue<QList<Node>> state);
+
+    AuthNotifier *_auth;
+    QString _apiBaseUrl;
+    std::function<bool()> _isConnected;
+    Timing _timing;
+    const Clock *_clock;
+    std::unique_ptr<HttpTransport> _transport;
+    AsyncValue<QList<Node>> _state = AsyncValue<QList<Node>>::loading();
+    bool _loggedIn = false;
+    // Moved on by every rebuild and by destruction: a fetch or measurement
+    // begun under an older value leaves the state alone.
+    quint64 _generation = 0;
+    // The last successful fetch; kept across rebuilds.
+    std::optional<Clock::TimePoint> _lastFetchAt;
 };

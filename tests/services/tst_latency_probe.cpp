@@ -1,16 +1,12 @@
+#include "manual_clock.h"
 #include "services/latency_probe.h"
+#include "silent_listener.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <arpa/inet.h>
-#include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -36,57 +32,6 @@ public:
 private:
     QList<int> _readings;
     mutable qsizetype _next = 0;
-};
-
-// Every reading is a fixed step after the previous one.
-class SteppingClock final : public Clock {
-public:
-    TimePoint now() const override { return TimePoint(_elapsed += 5ms); }
-
-private:
-    mutable std::chrono::milliseconds _elapsed{0};
-};
-
-// A loopback port whose listener is gone: connections are refused.
-quint16 refusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-// A loopback listener that never accepts and whose accept queue is full: the
-// kernel drops further connection requests, so connecting never completes.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto *raw = reinterpret_cast<sockaddr *>(&address);
-        if (::bind(_fd, raw, length) != 0 || ::listen(_fd, 0) != 0 ||
-            ::getsockname(_fd, raw, &length) != 0)
-            return;
-        port = ntohs(address.sin_port);
-        // Fill the queue until a connection request goes unanswered.
-        for (int i = 0; i < 16; ++i) {
-            auto &filler = _fillers.emplace_back(std::make_unique<QTcpSocket>());
-            filler->connectToHost(QHostAddress::LocalHost, port);
-            if (!filler->waitForConnected(int(limit.count())))
-                return;
-        }
-        port = 0;
-    }
-    ~SilentListener() { ::close(_fd); }
-
-    quint16 port = 0;
-
-private:
-    int _fd = -1;
-    std::vector<std::unique_ptr<QTcpSocket>> _fillers;
 };
 
 } // namespace
@@ -160,7 +105,8 @@ private slots:
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        const SteppingClock clock;
+        ManualClock clock;
+        clock.setStep(5ms);
         QVERIFY(QCoro::waitFor(probeLatency(QStringLiteral("localhost"), server.serverPort(),
                                             {limit, &clock})) > 0);
     }
@@ -171,7 +117,8 @@ private slots:
         QVERIFY(silent.port != 0);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        const SteppingClock clock;
+        ManualClock clock;
+        clock.setStep(5ms);
         const QList<ProbeTarget> targets{
             {loopback, silent.port, QStringLiteral("silent-1")},
             {loopback, silent.port, QStringLiteral("silent-2")},
