@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -61,3 +63,6 @@ private:
     ConnectTimeLimits _limits;
     HttpTransport _httpClient;
 };
+
+// A new ConnectApi bound to one access token; the caller owns it.
+using ConnectApiFactory = std::function<std::unique_ptr<ConnectApi>(QString accessToken)>;

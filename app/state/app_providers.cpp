@@ -10,6 +10,7 @@
 #include "state/account_providers.h"
 #include "state/app_text_holder.h"
 #include "state/auth_provider.h"
+#include "state/connection_provider.h"
 #include "state/effective_node_holder.h"
 #include "state/local_device_id.h"
 #include "state/locale_controller.h"
@@ -33,7 +34,7 @@ QString Providers::_apiBaseUrl() const
 
 bool Providers::_isConnected() const
 {
-    return false;
+    return _connection && _connection->state().phase == VpnPhase::on;
 }
 
 VpnBridge *Providers::vpnBridgeProvider()
@@ -194,8 +195,9 @@ LocalDeviceIdHolder *Providers::localDeviceIdProvider()
 
 ConnectApiFactory Providers::connectApiFactoryProvider()
 {
-    return [baseUrl = _apiBaseUrl()](QString accessToken) {
-        return std::make_unique<ConnectApi>(baseUrl, std::move(accessToken));
+    const ConnectTimeLimits limits{_platform.timing.request, _platform.timing.backendDisconnect};
+    return [baseUrl = _apiBaseUrl(), limits](QString accessToken) {
+        return std::make_unique<ConnectApi>(baseUrl, std::move(accessToken), limits);
     };
 }
 
@@ -205,4 +207,31 @@ UpdateChecker *Providers::updateCheckerProvider()
         _updateChecker = new UpdateChecker(_apiBaseUrl(), _platform.packageVersion,
                                            UpdateChecker::defaultTimeLimit, this);
     return _updateChecker;
+}
+
+ConnectionController *Providers::connectionProvider()
+{
+    if (!_connection) {
+        ConnectionController::Collaborators collaborators;
+        collaborators.bridge = vpnBridgeProvider();
+        collaborators.auth = authProvider();
+        collaborators.nodes = nodesProvider();
+        collaborators.effectiveNode = effectiveNodeProvider();
+        collaborators.selectedNode = selectedNodeCodeProvider();
+        collaborators.settings = settingsProvider();
+        collaborators.appText = appTextProvider();
+        collaborators.deviceIdentity = deviceIdentityProvider();
+        collaborators.deviceLimit = deviceLimitProvider();
+        collaborators.connectApiFactory = connectApiFactoryProvider();
+        _connection = new ConnectionController(std::move(collaborators), _platform.timing,
+                                               _platform.clock, this);
+    }
+    return _connection;
+}
+
+VpnStatsHolder *Providers::vpnStatsProvider()
+{
+    if (!_vpnStats)
+        _vpnStats = new VpnStatsHolder(vpnBridgeProvider(), this);
+    return _vpnStats;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "services/connect_api.h"
 
 #include <QMap>
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <utility>
 
 class AppTextHolder;
+class ConnectionController;
+class VpnStatsHolder;
 class EffectiveNodeHolder;
 class LocaleController;
 class SelectedNodeController;
@@ -30,9 +33,6 @@ class TokenStore;
 class UpdateChecker;
 class UsageHolder;
 class VpnBridge;
-
-// A new ConnectApi bound to one access token; the caller owns it.
-using ConnectApiFactory = std::function<std::unique_ptr<ConnectApi>(QString accessToken)>;
 
 // Owns every app-wide state holder and creates each on first read. One per
 // run in production; each test builds its own over fakes.
@@ -82,6 +82,10 @@ public:
     ConnectApiFactory connectApiFactoryProvider();
     UpdateChecker *updateCheckerProvider();
 
+    // The connection state machine, and the engine's latest statistics.
+    ConnectionController *connectionProvider();
+    VpnStatsHolder *vpnStatsProvider();
+
 private:
     QString _apiBaseUrl() const;
     // Whether a VPN connection is up: the catalogue does not probe then.
@@ -108,4 +112,6 @@ private:
     DeviceIdentity *_deviceIdentity = nullptr;
     LocalDeviceIdHolder *_localDeviceId = nullptr;
     UpdateChecker *_updateChecker = nullptr;
+    ConnectionController *_connection = nullptr;
+    VpnStatsHolder *_vpnStats = nullptr;
 };

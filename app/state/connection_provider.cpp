@@ -1,0 +1,368 @@
+#include "state/connection_provider.h"
+
+#include "bridge/log.h"
+#include "bridge/vpn_bridge.h"
+#include "l10n/app_text.h"
+#include "services/device_identity.h"
+#include "state/app_text_holder.h"
+#include "state/auth_provider.h"
+#include "state/effective_node_holder.h"
+#include "state/nodes_provider.h"
+#include "state/selected_node_controller.h"
+#include "state/settings_controller.h"
+
+#include <stdexcept>
+
+using namespace std::chrono;
+
+namespace {
+
+const QString deviceLimitCode = QStringLiteral("DEVICE_LIMIT_EXCEEDED");
+
+// Thrown through a connect whose controller went away while it waited.
+struct ControllerGone : std::exception {};
+
+} // namespace
+
+ConnectionController::ConnectionController(Collaborators collaborators, Timing timing,
+                                           const Clock *clock, QObject *parent)
+    : QObject(parent)
+    , _c(std::move(collaborators))
+    , _timing(timing)
+    , _clock(clock)
+{
+    connect(_c.bridge, &VpnBridge::statusChanged, this, &ConnectionController::_onKernelStatus);
+    connect(_c.bridge, &VpnBridge::statsReceived, this, &ConnectionController::_onStats);
+
+    _wasLoggedIn = _c.auth->state().isLoggedIn();
+    connect(_c.auth, &AuthNotifier::changed, this, &ConnectionController::_onAuthChanged);
+
+    _elapsedTimer.setInterval(_timing.elapsedTick);
+    connect(&_elapsedTimer, &QTimer::timeout, this, &ConnectionController::_refreshElapsed);
+    _watchdogTimer.setInterval(_timing.watchdogPeriod);
+    connect(&_watchdogTimer, &QTimer::timeout, this, [this] { _checkHealth(); });
+    _attemptTimer.setSingleShot(true);
+    _attemptTimer.setInterval(_timing.connectAttempt);
+    connect(&_attemptTimer, &QTimer::timeout, this, [this] { _onAttemptTimeout(); });
+}
+
+ConnectionController::~ConnectionController()
+{
+    if (_connectApi) {
+        _connectApi->dispose();
+        _connectApi->deleteLater();
+    }
+}
+
+void ConnectionController::toggle()
+{
+    switch (_state.phase) {
+    case VpnPhase::off:
+        _reconnectAttempts = 0;
+        _connect();
+        break;
+    case VpnPhase::connecting:
+        break;
+    case VpnPhase::on:
+        _userStopped = true;
+        _disconnect(true);
+        break;
+    }
+}
+
+QCoro::Task<> ConnectionController::onNodeChanged()
+{
+    if (_state.phase == VpnPhase::off)
+        co_return;
+    QPointer<ConnectionController> self(this);
+    co_await _disconnect();
+    if (self)
+        co_await _connect();
+}
+
+void ConnectionController::setForeground(bool foreground)
+{
+    if (!foreground) {
+        _stopWatchdog();
+        return;
+    }
+    if (_state.phase != VpnPhase::on)
+        return;
+    if (!_watchdogTimer.isActive())
+        _startWatchdog();
+    _refreshElapsed();
+}
+
+QCoro::Task<> ConnectionController::_connect()
+{
+    QPointer<ConnectionController> self(this);
+    const quint64 attempt = ++_attempt;
+    _attemptTimer.stop();
+    _pendingNotice.reset();
+    _userStopped = false;
+    _lastGoodProbeAt.reset();
+    _lastStatsAt.reset();
+    _publish({VpnPhase::connecting, {}, std::nullopt});
+
+    const Node node = _c.effectiveNode->state();
+    const AppText &text = _text();
+    logLine(QStringLiteral("Connect"),
+            QStringLiteral("_connect node=%1 uuid=%2 selected=%3 nodes=%4")
+                .arg(node.region,
+                     node.id.isEmpty() ? QStringLiteral("EMPTY") : QStringLiteral("ok"),
+                     _c.selectedNode->state(), QString::number(_c.nodes->nodes().size())));
+    if (node.id.isEmpty()) {
+        _publish({VpnPhase::off,
+                  {},
+                  text.pick(QStringLiteral("节点尚未就绪,请稍候重试"),
+                            QStringLiteral("Nodes not ready, please retry"))});
+        co_return;
+    }
+    _currentNode = node;
+
+    std::optional<QString> failure;
+    try {
+        const QString config = co_await _fetchConfigWithRefresh(node.id);
+        if (!self)
+            co_return;
+        if (attempt != _attempt)
+            co_return;
+        co_await _c.bridge->start(config);
+        if (!self)
+            co_return;
+        if (attempt == _attempt && _state.phase == VpnPhase::connecting)
+            _attemptTimer.start();
+        co_return;
+    } catch (const ConnectApiException &error) {
+        if (!self || attempt != _attempt)
+            co_return;
+        if (error.code() == deviceLimitCode) {
+            _c.deviceLimit->set(DeviceLimit{error.maxDevices().value_or(0)});
+            _publish({VpnPhase::off, {}, std::nullopt});
+            co_return;
+        }
+        failure = text.pick(error.messageZh(), error.messageEn());
+    } catch (...) {
+        if (!self || attempt != _attempt)
+            co_return;
+        failure = text.pick(QStringLiteral("连接失败,请重试"),
+                            QStringLiteral("Connection failed, please retry"));
+    }
+    _publish({VpnPhase::off, {}, failure});
+}
+
+QCoro::Task<QString> ConnectionController::_fetchConfigWithRefresh(QString nodeId)
+{
+    QPointer<ConnectionController> self(this);
+    const QString deviceId = co_await _c.deviceIdentity->deviceId();
+    if (!self)
+        throw ControllerGone();
+
+    std::exception_ptr first;
+    try {
+        co_return co_await _fetchConfig(deviceId, nodeId);
+    } catch (const ConnectApiException &error) {
+        if (error.statusCode() != 401)
+            throw;
+        first = std::current_exception();
+    }
+    if (!self)
+        throw ControllerGone();
+    bool renewed = false;
+    try {
+        renewed = co_await _c.auth->refresh();
+    } catch (...) {
+        renewed = false;
+    }
+    if (!self)
+        throw ControllerGone();
+    if (!renewed)
+        std::rethrow_exception(first);
+    co_return co_await _fetchConfig(deviceId, nodeId);
+}
+
+QCoro::Task<QString> ConnectionController::_fetchConfig(QString deviceId, QString nodeId)
+{
+    _replaceConnectApi(_c.connectApiFactory(_c.auth->state().accessToken.value_or(QString())));
+    QPointer<ConnectApi> api(_connectApi);
+    const bool splitCn = _c.settings->state().smartRoute;
+    co_return co_await api->fetchConfig(deviceId, nodeId, splitCn);
+}
+
+void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
+{
+    // The old client may still be inside a request of its own; let it unwind.
+    if (_connectApi) {
+        _connectApi->dispose();
+        _connectApi->deleteLater();
+    }
+    _connectApi = api.release();
+    _connectApi->setParent(this);
+}
+
+QCoro::Task<> ConnectionController::_disconnect(bool revokeCredential)
+{
+    QPointer<ConnectionController> self(this);
+    ++_attempt;
+    _attemptTimer.stop();
+    if (revokeCredential && _connectApi && _currentNode && !_currentNode->id.isEmpty())
+        _backendDisconnect(_connectApi, _currentNode->id);
+    _stopElapsed();
+    _stopWatchdog();
+    _awaitingStopReport = true;
+    try {
+        co_await _c.bridge->stop();
+    } catch (...) {
+        // The phase becomes off whatever the engine answers.
+    }
+    if (self)
+        _publish({VpnPhase::off, {}, _pendingNotice});
+}
+
+QCoro::Task<> ConnectionController::_backendDisconnect(QPointer<ConnectApi> api, QString nodeId)
+{
+    QPointer<ConnectionController> self(this);
+    try {
+        const QString deviceId = co_await _c.deviceIdentity->deviceId();
+        if (self && api)
+            co_await api->disconnect(deviceId, nodeId);
+    } catch (...) {
+        // Best effort: the local disconnect never waits for or fails with this.
+    }
+}
+
+void ConnectionController::_onKernelStatus(VpnStatus status)
+{
+    switch (status) {
+    case VpnStatus::connecting:
+        _awaitingStopReport = false;
+        _publish(_state.withPhase(VpnPhase::connecting));
+        _stopElapsed();
+        _stopWatchdog();
+        return;
+    case VpnStatus::on:
+        _awaitingStopReport = false;
+        _attemptTimer.stop();
+        _publish(_state.withPhase(VpnPhase::on));
+        _startElapsed();
+        _startWatchdog();
+        return;
+    case VpnStatus::off:
+    case VpnStatus::error:
+        break;
+    }
+    if (_awaitingStopReport) {
+        _awaitingStopReport = false;
+        return;
+    }
+    const VpnPhase previous = _state.phase;
+    _attemptTimer.stop();
+    _stopElapsed();
+    _stopWatchdog();
+    if (!_userStopped && previous == VpnPhase::on && !_pendingNotice) {
+        logLine(
+            QStringLiteral("Watchdog"),
+            QStringLiteral("unexpected kernel %1 after connected → node interrupted")
+                .arg(status == VpnStatus::off ? QStringLiteral("off") : QStringLiteral("error")));
+        _userStopped = false;
+        _handleUnexpectedOff();
+        return;
+    }
+    _publish({VpnPhase::off, {}, _pendingNotice});
+    _userStopped = false;
+}
+
+void ConnectionController::_onStats(const VpnStatsEvent &event)
+{
+    if (_state.phase != VpnPhase::on)
+        return;
+    const auto now = _clock->now();
+    if (_lastStatsAt && now - *_lastStatsAt > _timing.statsFlowing)
+        _lastGoodProbeAt = now;
+    _lastStatsAt = now;
+
+    const Node node = _nodeInUse();
+    if (node.id.isEmpty())
+        return;
+    std::optional<qint64> best;
+    for (const UrltestResult &result : event.urltestResults) {
+        if (result.delayMs > 0 && (!best || result.delayMs < *best))
+            best = result.delayMs;
+    }
+    if (!best)
+        return;
+    _lastGoodProbeAt = now;
+    _reconnectAttempts = 0;
+    _c.nodes->setLivePing(node.id, *best);
+}
+
+void ConnectionController::_onAuthChanged()
+{
+    const bool loggedIn = _c.auth->state().isLoggedIn();
+    const bool signedOut = _wasLoggedIn && !loggedIn;
+    _wasLoggedIn = loggedIn;
+    if (signedOut) {
+        _userStopped = true;
+        _disconnect(true);
+    }
+}
+
+void ConnectionController::_startElapsed()
+{
+    _elapsedTimer.stop();
+    if (!_connectedSince)
+        _connectedSince = _clock->now();
+    _refreshElapsed();
+    _elapsedTimer.start();
+}
+
+void ConnectionController::_refreshElapsed()
+{
+    if (_state.phase != VpnPhase::on || !_connectedSince)
+        return;
+    _publish({VpnPhase::on, duration_cast<milliseconds>(_clock->now() - *_connectedSince),
+              std::nullopt});
+}
+
+void ConnectionController::_stopElapsed()
+{
+    _elapsedTimer.stop();
+    _connectedSince.reset();
+}
+
+QCoro::Task<> ConnectionController::_onAttemptTimeout()
+{
+    if (_state.phase != VpnPhase::connecting)
+        co_return;
+    // The engine took the configuration but never reported; give up on it.
+    _pendingNotice = _text().pick(QStringLiteral("连接失败,请重试"),
+                                  QStringLiteral("Connection failed, please retry"));
+    co_await _disconnect();
+}
+
+Node ConnectionController::_nodeInUse() const
+{
+    return _currentNode ? *_currentNode : _c.effectiveNode->state();
+}
+
+const AppText &ConnectionController::_text() const
+{
+    return _c.appText->state();
+}
+
+void ConnectionController::_publish(ConnectionState state)
+{
+    if (state == _state)
+        return;
+    _state = std::move(state);
+    emit changed();
+}
+
+VpnStatsHolder::VpnStatsHolder(VpnBridge *bridge, QObject *parent)
+    : QObject(parent)
+{
+    connect(bridge, &VpnBridge::statsReceived, this, [this](const VpnStatsEvent &event) {
+        _state = event;
+        emit changed();
+    });
+}

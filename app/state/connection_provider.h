@@ -1,0 +1,144 @@
+#pragma once
+
+#include "bridge/vpn_stats_event.h"
+#include "bridge/vpn_status.h"
+#include "models/node.h"
+#include "services/connect_api.h"
+#include "state/connection_state.h"
+#include "util/clock.h"
+#include "util/timing.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppText;
+class AppTextHolder;
+class AuthNotifier;
+class DeviceIdentity;
+class DeviceLimitHolder;
+class EffectiveNodeHolder;
+class NodesNotifier;
+class SelectedNodeController;
+class SettingsController;
+class VpnBridge;
+
+// The state machine between the user's intent, the backend and the engine:
+// connect fetches a configuration for the effective node (renewing the token
+// once on 401) and starts the engine; the engine's status events decide the
+// phase. While on it keeps the elapsed time, feeds the engine's latency to the
+// catalogue and runs the health watchdog, which reconnects, fails over under
+// smart select, or ends the connection with a notice.
+//
+// Owns its timers and the ConnectApi of the last fetch. Every failure ends in
+// phase off with a message; nothing is thrown to callers. A stop the
+// controller asked for itself never counts as a drop, and an attempt the
+// engine accepts but never reports on ends after Timing::connectAttempt.
+class ConnectionController : public QObject {
+    Q_OBJECT
+public:
+    // What the controller reads and writes; all outlive it.
+    struct Collaborators {
+        VpnBridge *bridge = nullptr;
+        AuthNotifier *auth = nullptr;
+        NodesNotifier *nodes = nullptr;
+        EffectiveNodeHolder *effectiveNode = nullptr;
+        SelectedNodeController *selectedNode = nullptr;
+        SettingsController *settings = nullptr;
+        AppTextHolder *appText = nullptr;
+        DeviceIdentity *deviceIdentity = nullptr;
+        DeviceLimitHolder *deviceLimit = nullptr;
+        ConnectApiFactory connectApiFactory;
+    };
+
+    ConnectionController(Collaborators collaborators, Timing timing, const Clock *clock,
+                         QObject *parent = nullptr);
+    ~ConnectionController() override;
+
+    const ConnectionState &state() const { return _state; }
+
+    // The connect button: off connects, on disconnects, connecting is ignored.
+    void toggle();
+    // The user picked another node: reconnect to it when connecting or on.
+    QCoro::Task<> onNodeChanged();
+    // The application came to the foreground (true) or went to the background.
+    void setForeground(bool foreground);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _connect();
+    QCoro::Task<QString> _fetchConfigWithRefresh(QString nodeId);
+    QCoro::Task<QString> _fetchConfig(QString deviceId, QString nodeId);
+    QCoro::Task<> _disconnect(bool revokeCredential = false);
+    QCoro::Task<> _backendDisconnect(QPointer<ConnectApi> api, QString nodeId);
+    void _onKernelStatus(VpnStatus status);
+    void _onStats(const VpnStatsEvent &event);
+    void _onAuthChanged();
+    void _startElapsed();
+    void _refreshElapsed();
+    void _stopElapsed();
+    QCoro::Task<> _onAttemptTimeout();
+
+    void _startWatchdog();
+    void _stopWatchdog();
+    QCoro::Task<> _checkHealth();
+    QCoro::Task<> _onNodeUnhealthy();
+    QCoro::Task<bool> _tryAutoReconnectCurrent();
+    std::optional<QString> _pickAlternativeCode(const QString &region) const;
+    QCoro::Task<> _handleUnexpectedOff();
+
+    Node _nodeInUse() const;
+    const AppText &_text() const;
+    void _publish(ConnectionState state);
+    void _replaceConnectApi(std::unique_ptr<ConnectApi> api);
+
+    Collaborators _c;
+    Timing _timing;
+    const Clock *_clock;
+    ConnectionState _state;
+
+    QTimer _elapsedTimer;
+    std::optional<Clock::TimePoint> _connectedSince;
+    QTimer _watchdogTimer;
+    bool _healthCheckRunning = false;
+    // Bumped whenever the watchdog stops, so a check that resumes later knows.
+    quint64 _watchdogRun = 0;
+    std::optional<Clock::TimePoint> _lastGoodProbeAt;
+    std::optional<Clock::TimePoint> _lastStatsAt;
+    std::optional<QString> _pendingNotice;
+    bool _userStopped = false;
+    ConnectApi *_connectApi = nullptr;
+    std::optional<Node> _currentNode;
+    int _reconnectAttempts = 0;
+
+    // Bumped by every connect and disconnect: an attempt that resumes under
+    // another number has been overtaken and stays silent.
+    quint64 _attempt = 0;
+    QTimer _attemptTimer;
+    // The engine reports "off" after a stop we asked for, possibly before its
+    // reply; that report is ours, not a drop. Cleared by the engine's next
+    // "connecting" or "on".
+    bool _awaitingStopReport = false;
+    bool _wasLoggedIn = false;
+};
+
+// The latest statistics event of the engine, for the connect page's speeds.
+class VpnStatsHolder : public QObject {
+    Q_OBJECT
+public:
+    explicit VpnStatsHolder(VpnBridge *bridge, QObject *parent = nullptr);
+
+    const std::optional<VpnStatsEvent> &state() const { return _state; }
+
+signals:
+    void changed();
+
+private:
+    std::optional<VpnStatsEvent> _state;
+};

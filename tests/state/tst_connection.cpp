@@ -1,0 +1,373 @@
+#include "bridge/log.h"
+#include "connection_fixture.h"
+#include "l10n/app_text.h"
+#include "log_reader.h"
+#include "state/locale_controller.h"
+#include "state/selected_node_controller.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+QJsonObject errorBody(const QString &zh, const QString &en)
+{
+    return {{QStringLiteral("message_zh"), zh}, {QStringLiteral("message_en"), en}};
+}
+
+// The messages logged under tag since the mark.
+struct LogMark {
+    QString tag;
+    qsizetype seen = loggedMessages(tag).size();
+
+    QStringList since() const { return loggedMessages(tag).mid(seen); }
+};
+
+const AppText &zh()
+{
+    return AppText::of(AppLang::zh);
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    // This run's log starts afresh at its first line; marks count from there.
+    void initTestCase() { logLine(QStringLiteral("Test"), QStringLiteral("connection tests")); }
+
+    void connectsThroughTheEngine();
+    void emptyCatalogueIsNotReady_data();
+    void emptyCatalogueIsNotReady();
+    void unauthorizedFetchRenewsOnceAndRetries();
+    void failedRenewalShowsTheFirstMessage();
+    void deviceLimitIsHandedOver();
+    void signOutStopsTheEngineAndTellsTheBackend();
+    void elapsedFreezesWhileConnectingAndRestartsOnOn();
+    void statisticsFeedTheLiveLatencyOnlyWhileOn();
+    void engineThatNeverReportsEndsTheAttempt();
+    void ownStopReportedEarlyIsNotADrop();
+    void userStopNeverReconnects();
+
+    void staleProbesMakeTheNodeUnhealthy();
+    void statisticsGapSuspendsTheJudgement();
+    void failoverPicksTheFastestOtherNodeUp_data();
+    void failoverPicksTheFastestOtherNodeUp();
+    void noOtherNodeUpReconnectsInstead();
+    void repeatedDropsEndWithANotice();
+};
+
+void TestConnection::connectsThroughTheEngine()
+{
+    ConnectionFixture f;
+    const LogMark connectLog{QStringLiteral("Connect")};
+    QSignalSpy changes(f.controller(), &ConnectionController::changed);
+    QVERIFY(f.connectAndGoOn());
+
+    QCOMPARE(f.starts(), QStringList{configOf(QStringLiteral("JP"))});
+    QCOMPARE(connectLog.since(),
+             QStringList{QStringLiteral("_connect node=JP uuid=ok selected=AUTO nodes=3")});
+    const auto connect = f.backend.requests().last();
+    QCOMPARE(connect.path, QStringLiteral("/v1/nodes/n-jp/connect"));
+    QCOMPARE(connect.headers.value("authorization"), QByteArray("Bearer access-1"));
+    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QVERIFY(changes.size() >= 2);
+}
+
+void TestConnection::emptyCatalogueIsNotReady_data()
+{
+    QTest::addColumn<AppLang>("lang");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zh") << AppLang::zh << QStringLiteral("节点尚未就绪,请稍候重试");
+    QTest::newRow("en") << AppLang::en << QStringLiteral("Nodes not ready, please retry");
+}
+
+void TestConnection::emptyCatalogueIsNotReady()
+{
+    QFETCH(AppLang, lang);
+    QFETCH(QString, message);
+    ConnectionFixture f(QStringList{});
+    f.providers->localeProvider()->set(lang);
+    QList<VpnPhase> phases;
+    connect(f.controller(), &ConnectionController::changed, f.controller(),
+            [&] { phases.append(f.phase()); });
+    f.controller()->toggle();
+    QTRY_COMPARE(f.controller()->state().message, std::optional(message));
+    QCOMPARE(phases, (QList{VpnPhase::connecting, VpnPhase::off}));
+    QVERIFY(f.starts().isEmpty());
+}
+
+void TestConnection::unauthorizedFetchRenewsOnceAndRetries()
+{
+    ConnectionFixture f;
+    f.backend.enqueue(
+        "POST", QStringLiteral("/v1/nodes/n-jp/connect"),
+        FakeAnswer::json(401, errorBody(QStringLiteral("过期"), QStringLiteral("expired"))));
+    f.backend.enqueue("POST", QStringLiteral("/v1/nodes/n-jp/connect"),
+                      FakeAnswer::text(200, R"({"second":true})", "application/json"));
+    f.backend.answer(
+        "POST", QStringLiteral("/v1/auth/refresh"),
+        FakeAnswer::json(200, {{QStringLiteral("access_token"), QStringLiteral("access-2")},
+                               {QStringLiteral("refresh_token"), QStringLiteral("refresh-2")}}));
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts(), QStringList{QStringLiteral(R"({"second":true})")});
+    QCOMPARE(f.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), 1);
+    QCOMPARE(f.backend.requests().last().headers.value("authorization"),
+             QByteArray("Bearer access-2"));
+    QCOMPARE(f.phase(), VpnPhase::connecting);
+}
+
+void TestConnection::failedRenewalShowsTheFirstMessage()
+{
+    ConnectionFixture f;
+    f.backend.answer(
+        "POST", QStringLiteral("/v1/nodes/n-jp/connect"),
+        FakeAnswer::json(401, errorBody(QStringLiteral("登录已过期"), QStringLiteral("expired"))));
+    // A renewal that fails without a verdict keeps the user signed in.
+    f.backend.answer("POST", QStringLiteral("/v1/auth/refresh"),
+                     FakeAnswer::text(200, "<html>busy</html>", "text/html"));
+    f.controller()->toggle();
+    QTRY_COMPARE(f.controller()->state().message, std::optional(QStringLiteral("登录已过期")));
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.backend.hits("POST", QStringLiteral("/v1/nodes/n-jp/connect")), 1);
+    QVERIFY(f.starts().isEmpty());
+}
+
+void TestConnection::deviceLimitIsHandedOver()
+{
+    ConnectionFixture f;
+    QJsonObject body = errorBody(QStringLiteral("设备已满"), QStringLiteral("too many devices"));
+    body.insert(QStringLiteral("code"), QStringLiteral("DEVICE_LIMIT_EXCEEDED"));
+    body.insert(QStringLiteral("max_devices"), 2);
+    f.backend.answer("POST", QStringLiteral("/v1/nodes/n-jp/connect"), FakeAnswer::json(403, body));
+    f.controller()->toggle();
+    QTRY_VERIFY(f.providers->deviceLimitProvider()->state().has_value());
+    QCOMPARE(f.providers->deviceLimitProvider()->state()->maxDevices, 2);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::nullopt);
+}
+
+void TestConnection::signOutStopsTheEngineAndTellsTheBackend()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    awaitTask(f.providers->authProvider()->logout());
+    QTRY_COMPARE(f.host.methods().count(QStringLiteral("stop")), 1);
+    QTRY_COMPARE(f.backend.hits("POST", QStringLiteral("/v1/nodes/n-jp/disconnect")), 1);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    f.host.sendStatus(QStringLiteral("off"));
+    QTest::qWait(50);
+    QCOMPARE(f.starts().size(), 1);
+}
+
+void TestConnection::elapsedFreezesWhileConnectingAndRestartsOnOn()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.clock.advance(75s);
+    QTRY_COMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(75s));
+
+    f.host.sendStatus(QStringLiteral("connecting"));
+    QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    f.clock.advance(10s);
+    QTest::qWait(50);
+    QCOMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(75s));
+
+    f.host.sendStatus(QStringLiteral("on"));
+    QTRY_COMPARE(f.phase(), VpnPhase::on);
+    QCOMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(0));
+    f.clock.advance(5s);
+    QTRY_COMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(5s));
+}
+
+void TestConnection::statisticsFeedTheLiveLatencyOnlyWhileOn()
+{
+    ConnectionFixture f;
+    const auto jpPing = [&] { return f.providers->nodesProvider()->nodes().first().pingMs; };
+    f.sendProbes({30});
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), 1);
+    f.sendProbes({30});
+    QTest::qWait(50);
+    QCOMPARE(jpPing(), 0);
+
+    f.host.sendStatus(QStringLiteral("on"));
+    QTRY_COMPARE(f.phase(), VpnPhase::on);
+    f.sendProbes({0, -1});
+    QTest::qWait(50);
+    QCOMPARE(jpPing(), 0);
+    f.sendProbes({45, 0, 31});
+    QTRY_COMPARE(jpPing(), 31);
+}
+
+void TestConnection::engineThatNeverReportsEndsTheAttempt()
+{
+    ConnectionFixture f;
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), 1);
+    QCOMPARE(f.phase(), VpnPhase::connecting);
+    QTRY_COMPARE_WITH_TIMEOUT(f.phase(), VpnPhase::off, 2000);
+    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QCOMPARE(f.host.methods().last(), QStringLiteral("stop"));
+}
+
+void TestConnection::ownStopReportedEarlyIsNotADrop()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.host.neverAnswer(QStringLiteral("stop"));
+    f.controller()->onNodeChanged();
+    QTRY_COMPARE(f.host.methods().last(), QStringLiteral("stop"));
+    f.host.sendStatus(QStringLiteral("off"));
+    QTest::qWait(50);
+    f.host.answerWaiting();
+    QTRY_COMPARE(f.starts().size(), 2);
+    QCOMPARE(f.phase(), VpnPhase::connecting);
+    QCOMPARE(watchdog.since(), QStringList());
+}
+
+void TestConnection::userStopNeverReconnects()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.controller()->toggle();
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    f.host.sendStatus(QStringLiteral("off"));
+    f.host.sendStatus(QStringLiteral("error"));
+    QTest::qWait(100);
+    QCOMPARE(f.starts().size(), 1);
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::nullopt);
+}
+
+void TestConnection::staleProbesMakeTheNodeUnhealthy()
+{
+    ConnectionFixture f;
+    f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.sendProbes({40});
+    QTest::qWait(30);
+    for (int second = 5; second <= 45; second += 5) {
+        f.clock.advance(5s);
+        f.sendProbes({0});
+        QTest::qWait(40);
+    }
+    QCOMPARE(watchdog.since(), QStringList());
+    f.clock.advance(5s);
+    f.sendProbes({-1});
+    QTRY_COMPARE(f.starts().size(), 2);
+    QCOMPARE(watchdog.since(),
+             (QStringList{QStringLiteral("urltest stale 50s → upstream dead → unhealthy"),
+                          QStringLiteral("auto-reconnect current node JP (attempt 1/3)")}));
+}
+
+void TestConnection::statisticsGapSuspendsTheJudgement()
+{
+    ConnectionFixture f;
+    f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.sendProbes({40});
+    QTest::qWait(30);
+    f.clock.advance(5s);
+    f.sendProbes({0});
+    QTest::qWait(30);
+    // Twelve seconds without statistics: nothing is judged, and the next
+    // event restarts the staleness clock.
+    f.clock.advance(12s);
+    QTest::qWait(60);
+    f.sendProbes({0});
+    QTest::qWait(30);
+    for (int i = 0; i < 9; ++i) {
+        f.clock.advance(5s);
+        f.sendProbes({0});
+        QTest::qWait(40);
+    }
+    QCOMPARE(watchdog.since(), QStringList());
+    f.clock.advance(3s);
+    f.sendProbes({0});
+    QTRY_COMPARE(watchdog.since().value(0),
+                 QStringLiteral("urltest stale 48s → upstream dead → unhealthy"));
+}
+
+void TestConnection::failoverPicksTheFastestOtherNodeUp_data()
+{
+    QTest::addColumn<QList<qint64>>("pings");
+    QTest::addColumn<QString>("expected");
+    // Pings of US, SG, DE, FR; FR is down whatever its latency.
+    QTest::newRow("fastest measured") << QList<qint64>{0, 80, 40, 5} << QStringLiteral("DE");
+    QTest::newRow("none measured: first in order")
+        << QList<qint64>{0, 0, 0, 5} << QStringLiteral("US");
+    QTest::newRow("a tie keeps catalogue order")
+        << QList<qint64>{0, 40, 40, 5} << QStringLiteral("SG");
+}
+
+void TestConnection::failoverPicksTheFastestOtherNodeUp()
+{
+    QFETCH(QList<qint64>, pings);
+    QFETCH(QString, expected);
+    const QStringList regions{QStringLiteral("JP"), QStringLiteral("US"), QStringLiteral("SG"),
+                              QStringLiteral("DE"), QStringLiteral("FR")};
+    ConnectionFixture f(regions);
+    f.serveCatalogue(regions, {QStringLiteral("FR")});
+    auto *nodes = f.providers->nodesProvider();
+    nodes->setLivePing(QStringLiteral("n-jp"), 1);
+    for (int i = 0; i < pings.size(); ++i)
+        nodes->setLivePing(QStringLiteral("n-") + regions[i + 1].toLower(), pings[i]);
+    QVERIFY(f.connectAndGoOn());
+    QCOMPARE(f.starts(), QStringList{configOf(QStringLiteral("JP"))});
+
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.serveCatalogue(regions, {QStringLiteral("JP"), QStringLiteral("FR")});
+    f.clock.advance(11s);
+    QTRY_COMPARE(f.starts().size(), 2);
+    QCOMPARE(f.starts().last(), configOf(expected));
+    QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), expected);
+    QCOMPARE(watchdog.since(),
+             QStringList{QStringLiteral("server marked node JP down → unhealthy")});
+    QTRY_COMPARE(f.controller()->state().message, std::optional(zh().nodeUnhealthySwitched()));
+}
+
+void TestConnection::noOtherNodeUpReconnectsInstead()
+{
+    const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
+    ConnectionFixture f(regions);
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.serveCatalogue(regions, regions);
+    f.clock.advance(11s);
+    QTRY_COMPARE(f.starts().size(), 2);
+    QCOMPARE(f.starts().last(), configOf(QStringLiteral("JP")));
+    QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), QStringLiteral("AUTO"));
+    QCOMPARE(watchdog.since(),
+             (QStringList{QStringLiteral("server marked node JP down → unhealthy"),
+                          QStringLiteral("auto-reconnect current node JP (attempt 1/3)")}));
+}
+
+void TestConnection::repeatedDropsEndWithANotice()
+{
+    ConnectionFixture f;
+    f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        f.host.sendStatus(QStringLiteral("error"));
+        QTRY_COMPARE(f.starts().size(), attempt + 1);
+        f.host.sendStatus(QStringLiteral("on"));
+        QTRY_COMPARE(f.phase(), VpnPhase::on);
+    }
+    f.host.sendStatus(QStringLiteral("off"));
+    QTRY_COMPARE(f.controller()->state().message, std::optional(zh().nodeUnhealthyError()));
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.starts().size(), 4);
+    const QString drop = QStringLiteral("unexpected kernel %1 after connected → node interrupted");
+    const QString attempt = QStringLiteral("auto-reconnect current node JP (attempt %1/3)");
+    QCOMPARE(watchdog.since(), (QStringList{drop.arg(QStringLiteral("error")), attempt.arg(1),
+                                            drop.arg(QStringLiteral("error")), attempt.arg(2),
+                                            drop.arg(QStringLiteral("error")), attempt.arg(3),
+                                            drop.arg(QStringLiteral("off"))}));
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

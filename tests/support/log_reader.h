@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+// The messages this run's log holds under tag, oldest first.
+inline QStringList loggedMessages(const QString &tag)
+{
+    QFile file(QDir::homePath() + QStringLiteral("/.velquin/velquin.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList messages;
+    const QString marker = QStringLiteral("] [%1] ").arg(tag);
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const auto at = line.indexOf(marker);
+        if (at >= 0)
+            messages.append(line.mid(at + marker.size()));
+    }
+    return messages;
+}
