@@ -3,6 +3,7 @@
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
 #include "state/app_providers.h"
+#include "state/connection_provider.h"
 #include "system_tray.h"
 #include "util/deadline.h"
 
@@ -31,6 +32,14 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
             co_await self->_teardownVpn();
     };
     connect(lifecycle, &AppLifecycle::quitRequested, tray, [tray] { tray->quit(); });
+
+    // Reading the settings applies the login item and the kill switch.
+    _providers->settingsProvider();
+    // The watchdog runs only while the window is shown.
+    if (_window) {
+        connect(_window, &QWindow::visibleChanged, this,
+                [this](bool visible) { _providers->connectionProvider()->setForeground(visible); });
+    }
 }
 
 QCoro::Task<> VelquinApp::_teardownVpn()
