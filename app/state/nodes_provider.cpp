@@ -50,9 +50,12 @@ NodesNotifier::NodesNotifier(AuthNotifier *auth, QString apiBaseUrl,
 
 NodesNotifier::~NodesNotifier()
 {
-    // Work still waiting wakes up inside dispose() and must find itself stale.
+    // Aborted fetches wake up only on a later turn of the event loop, so the
+    // transport stays until then to let them unwind; any work that wakes up
+    // sooner finds itself stale.
     ++_generation;
     _transport->dispose();
+    _transport.release()->deleteLater();
 }
 
 void NodesNotifier::_onAuthChanged()

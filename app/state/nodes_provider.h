@@ -19,7 +19,8 @@ class HttpTransport;
 // measures itself. Builds on creation and whenever the signed-in flag flips
 // (signed out: an empty list, nothing fetched). Failures never show: a build
 // that fails leaves an empty list, a refresh that fails leaves the list as it
-// was. Never logs.
+// was. changed is emitted only when the state really changes. The clock
+// times both the refresh guard and the latency probes. Never logs.
 class NodesNotifier : public QObject {
     Q_OBJECT
 public:

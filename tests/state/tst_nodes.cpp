@@ -1,10 +1,6 @@
-#include "await_task.h"
-#include "fake_backend.h"
+#include "client_fixture.h"
 #include "manual_clock.h"
-#include "platform/fake/in_memory_secure_storage.h"
 #include "silent_listener.h"
-#include "state/app_providers.h"
-#include "state/auth_provider.h"
 #include "state/effective_node_holder.h"
 #include "state/nodes_provider.h"
 
@@ -66,33 +62,29 @@ qint64 pingOf(const NodesNotifier &nodes, const QString &id)
     return -1;
 }
 
-// A Providers over the fake backend, an in-memory keychain and a clock the
-// test moves, signed in with the given tokens (none: signed out).
+// A Providers over the fake backend with scaled timing and a clock the test
+// moves, signed in with the given tokens (none: signed out).
 struct NodesFixture {
-    FakeBackend backend;
-    InMemorySecureStorage storage;
     ManualClock clock;
     Timing timing = scaledTiming();
-    std::unique_ptr<Providers> providers;
+    ClientFixture client;
+    FakeBackend &backend = client.backend;
 
     explicit NodesFixture(const QString &access = {}, const QString &refresh = {})
+        : client(access, refresh, timing, &clock)
     {
-        if (!access.isEmpty())
-            awaitTask(storage.write(QStringLiteral("velquin_access_token"), access));
-        if (!refresh.isEmpty())
-            awaitTask(storage.write(QStringLiteral("velquin_refresh_token"), refresh));
-        Platform platform;
-        platform.secureStorage = &storage;
-        platform.apiBaseUrl = QUrl(backend.baseUrl());
-        platform.timing = timing;
-        platform.clock = &clock;
-        providers = std::make_unique<Providers>(platform);
-        QTRY_VERIFY(!providers->authProvider()->state().loading);
     }
 
-    AuthNotifier *auth() { return providers->authProvider(); }
-    NodesNotifier *nodes() { return providers->nodesProvider(); }
+    AuthNotifier *auth() { return client.providers->authProvider(); }
+    NodesNotifier *nodes() { return client.providers->nodesProvider(); }
     int fetches() const { return backend.hits("GET", nodesPath); }
+    // Answers every fetch with these nodes and waits for the first build.
+    [[nodiscard]] bool built(const QList<QJsonObject> &listedNodes)
+    {
+        backend.answer("GET", nodesPath, listed(listedNodes));
+        NodesNotifier *catalogue = nodes();
+        return QTest::qWaitFor([catalogue] { return !catalogue->state().isLoading(); });
+    }
     // A catalogue of its own, told by connected whether a VPN connection is up.
     std::unique_ptr<NodesNotifier> standalone(const bool &connected)
     {
@@ -136,7 +128,7 @@ void TestNodes::followsTheSignedInFlagOnly()
     awaitTask(fixture.auth()->saveTokens({QStringLiteral("a"), QStringLiteral("r"), {}}));
     QTRY_COMPARE(ids(nodes->nodes()), QStringList{QStringLiteral("jp")});
     QCOMPARE(fixture.backend.requests().constLast().headers.value("authorization"), "Bearer a");
-    QCOMPARE(fixture.providers->effectiveNodeProvider()->state().id, QStringLiteral("jp"));
+    QCOMPARE(fixture.client.providers->effectiveNodeProvider()->state().id, QStringLiteral("jp"));
 
     // A renewed token keeps the user signed in: the list is not fetched anew.
     awaitTask(fixture.auth()->saveTokens({QStringLiteral("a2"), QStringLiteral("r2"), {}}));
@@ -147,7 +139,7 @@ void TestNodes::followsTheSignedInFlagOnly()
 
     awaitTask(fixture.auth()->logout());
     QCOMPARE(nodes->state(), NodesValue::data({}));
-    QCOMPARE(fixture.providers->effectiveNodeProvider()->state().id, QString());
+    QCOMPARE(fixture.client.providers->effectiveNodeProvider()->state().id, QString());
 }
 
 void TestNodes::buildFailuresLeaveAnEmptyList_data()
@@ -251,9 +243,8 @@ void TestNodes::unauthorizedRenewsOnceAndRetries()
 void TestNodes::refreshGuard()
 {
     NodesFixture fixture(QStringLiteral("a"));
-    fixture.backend.answer("GET", nodesPath, listed({node(QStringLiteral("jp"))}));
+    QVERIFY(fixture.built({node(QStringLiteral("jp"))}));
     NodesNotifier *nodes = fixture.nodes();
-    QTRY_VERIFY(!nodes->state().isLoading());
     // The build's fetch counts: a refresh right after it sends nothing.
     awaitTask(nodes->refresh());
     QCOMPARE(fixture.fetches(), 1);
@@ -278,10 +269,8 @@ void TestNodes::refreshGuard()
 void TestNodes::refreshKeepsKnownLatencies()
 {
     NodesFixture fixture(QStringLiteral("a"));
-    fixture.backend.answer("GET", nodesPath,
-                           listed({node(QStringLiteral("jp")), node(QStringLiteral("us"))}));
+    QVERIFY(fixture.built({node(QStringLiteral("jp")), node(QStringLiteral("us"))}));
     NodesNotifier *nodes = fixture.nodes();
-    QTRY_VERIFY(!nodes->state().isLoading());
     nodes->setLivePing(QStringLiteral("jp"), 41);
     const NodesValue shown = nodes->state();
 
@@ -431,10 +420,8 @@ void TestNodes::livePing()
     QFETCH(bool, notified);
     QFETCH(qint64, jpPing);
     NodesFixture fixture(QStringLiteral("a"));
-    fixture.backend.answer("GET", nodesPath,
-                           listed({node(QStringLiteral("jp")), node(QStringLiteral("us"))}));
+    QVERIFY(fixture.built({node(QStringLiteral("jp")), node(QStringLiteral("us"))}));
     NodesNotifier *nodes = fixture.nodes();
-    QTRY_VERIFY(!nodes->state().isLoading());
     nodes->setLivePing(QStringLiteral("jp"), 41);
     QSignalSpy changed(nodes, &NodesNotifier::changed);
     nodes->setLivePing(id, ms);

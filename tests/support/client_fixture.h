@@ -12,13 +12,15 @@
 #include <memory>
 
 // A Providers over the fake backend and an in-memory keychain, signed in
-// with the given tokens (none: signed out).
+// with the given tokens (none: signed out), with the given timing and clock
+// (the clock must outlive the fixture).
 struct ClientFixture {
     FakeBackend backend;
     InMemorySecureStorage storage;
     std::unique_ptr<Providers> providers;
 
-    explicit ClientFixture(const QString &access = {}, const QString &refresh = {})
+    explicit ClientFixture(const QString &access = {}, const QString &refresh = {},
+                           Timing timing = {}, const Clock *clock = &Clock::system())
     {
         if (!access.isEmpty())
             awaitTask(storage.write(QStringLiteral("velquin_access_token"), access));
@@ -30,6 +32,8 @@ struct ClientFixture {
         platform.webBaseUrl = QUrl(QStringLiteral("https://web.test"));
         platform.packageVersion = QStringLiteral("1.2.9");
         platform.hostName = QStringLiteral("studio-imac.local");
+        platform.timing = timing;
+        platform.clock = clock;
         providers = std::make_unique<Providers>(platform);
         QTRY_VERIFY(!providers->authProvider()->state().loading);
     }
