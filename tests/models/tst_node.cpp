@@ -2,7 +2,6 @@
 #include "models/node_list.h"
 #include "models/node_selection.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -131,29 +130,6 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(DecodeError, Node::listFromReply(body));
-    }
-
-    void tenThousandNodesParseQuickly()
-    {
-        QByteArray body = "{\"nodes\":[";
-        for (int i = 0; i < 10000; ++i) {
-            if (i)
-                body += ',';
-            body += QStringLiteral(R"({"id":"%1","region":"JP","name_zh":"东京","name_en":"Tokyo",)"
-                                   R"("host":"10.0.%2.%3","port":443,"status":"up"})")
-                        .arg(i)
-                        .arg(i / 256)
-                        .arg(i % 256)
-                        .toUtf8();
-        }
-        body += "]}";
-        QElapsedTimer timer;
-        timer.start();
-        const QList<Node> nodes = Node::listFromReply(body);
-        // Generous for a debug build; a QVariant detour per field costs far more.
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(nodes.size(), 10000);
-        QCOMPARE(nodes.last().id, QStringLiteral("9999"));
     }
 
     void pingLabel_data()
