@@ -2,8 +2,7 @@
 
 #include "util/decode_error.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QByteArray>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -38,13 +37,12 @@ public:
     // "up" means in service; any other text means out of service.
     QString status = QStringLiteral("up");
 
-    // Missing or null keys take the defaults above; a value of the wrong JSON
-    // type throws DecodeError. pingMs is always 0.
-    static Node fromJson(const QJsonObject &object);
-    // Every element must be an object, else DecodeError.
-    static QList<Node> listFromJson(const QJsonArray &array);
+    // One node object as JSON text. Missing or null keys take the defaults
+    // above; a value of the wrong JSON type throws DecodeError. pingMs is 0.
+    static Node fromJson(const QByteArray &objectText);
     // The body of the catalogue reply: an object whose "nodes" entry is an
-    // array, absent or null (no nodes). Anything else throws DecodeError.
+    // array of node objects, absent or null (no nodes). Anything else, or any
+    // node that fails, throws DecodeError.
     static QList<Node> listFromReply(const QByteArray &body);
 
     bool isDown() const { return status != QLatin1String("up"); }

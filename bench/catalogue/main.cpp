@@ -62,7 +62,6 @@ int main()
 {
     const QByteArray reply = catalogueReply();
     QList<Node> parsed;
-    report("(JSON document only)", medianMs([&] { QJsonDocument::fromJson(reply); }));
     report("parse 10,000 nodes", medianMs([&] { parsed = Node::listFromReply(reply); }));
 
     QHash<QString, qint64> measured;

@@ -2,15 +2,9 @@
 #include "models/node_list.h"
 #include "models/node_selection.h"
 
-#include <QJsonDocument>
 #include <QTest>
 
 namespace {
-
-QJsonObject object(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
 
 Node node(const QString &id, const QString &region, qint64 pingMs, const QString &status = {})
 {
@@ -47,7 +41,7 @@ class TestNode : public QObject {
 private slots:
     void fullObjectIsRead()
     {
-        const Node n = Node::fromJson(object(R"({"id":"a-1","region":"JP","name_zh":"东京",
+        const Node n = Node::fromJson(QByteArray(R"({"id":"a-1","region":"JP","name_zh":"东京",
             "name_en":"Tokyo","host":"jp.example","port":443,"status":"maintenance"})"));
         QCOMPARE(n.id, QStringLiteral("a-1"));
         QCOMPARE(n.region, QStringLiteral("JP"));
@@ -69,7 +63,7 @@ private slots:
     void missingAndNullTakeDefaults()
     {
         QFETCH(QByteArray, json);
-        const Node n = Node::fromJson(QJsonDocument::fromJson(json).object());
+        const Node n = Node::fromJson(json);
         QCOMPARE(n.id, QString());
         QCOMPARE(n.region, QStringLiteral("??"));
         QCOMPARE(n.nameZh, QString());
@@ -82,7 +76,7 @@ private slots:
 
     void fractionalPortIsTruncated()
     {
-        QCOMPARE(Node::fromJson(object(R"({"port":443.9})")).port, 443);
+        QCOMPARE(Node::fromJson(QByteArray(R"({"port":443.9})")).port, 443);
     }
 
     void wrongTypeFails_data()
@@ -92,12 +86,14 @@ private slots:
         QTest::newRow("id as number") << QByteArray(R"({"id":7})");
         QTest::newRow("status as bool") << QByteArray(R"({"status":true})");
         QTest::newRow("region as object") << QByteArray(R"({"region":{}})");
+        QTest::newRow("port beyond 2^63") << QByteArray(R"({"port":1e300})");
+        QTest::newRow("not an object") << QByteArray(R"(["id"])");
+        QTest::newRow("not JSON") << QByteArray(R"({"id":)");
     }
     void wrongTypeFails()
     {
         QFETCH(QByteArray, json);
-        QVERIFY_THROWS_EXCEPTION(DecodeError,
-                                 Node::fromJson(QJsonDocument::fromJson(json).object()));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Node::fromJson(json));
     }
 
     void replyIsDecoded_data()
@@ -150,7 +146,7 @@ private slots:
 
     void copyWithChangesOnlyTheLatency()
     {
-        const Node original = Node::fromJson(object(R"({"id":"a","region":"DE","name_zh":"柏林",
+        const Node original = Node::fromJson(QByteArray(R"({"id":"a","region":"DE","name_zh":"柏林",
             "name_en":"Berlin","host":"h","port":1,"status":"down"})"));
         Node expected = original;
         expected.pingMs = 41;
