@@ -22,6 +22,12 @@ const QString deviceLimitCode = QStringLiteral("DEVICE_LIMIT_EXCEEDED");
 // Thrown through a connect whose controller went away while it waited.
 struct ControllerGone : std::exception {};
 
+QString connectFailed(const AppText &text)
+{
+    return text.pick(QStringLiteral("连接失败,请重试"),
+                     QStringLiteral("Connection failed, please retry"));
+}
+
 } // namespace
 
 ConnectionController::ConnectionController(Collaborators collaborators, Timing timing,
@@ -145,8 +151,7 @@ QCoro::Task<> ConnectionController::_connect()
     } catch (...) {
         if (!self || attempt != _attempt)
             co_return;
-        failure = text.pick(QStringLiteral("连接失败,请重试"),
-                            QStringLiteral("Connection failed, please retry"));
+        failure = connectFailed(text);
     }
     _publish({VpnPhase::off, {}, failure});
 }
@@ -268,7 +273,12 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
         _handleUnexpectedOff();
         return;
     }
-    _publish({VpnPhase::off, {}, _pendingNotice});
+    std::optional<QString> message = _pendingNotice;
+    // The engine took the configuration but could not open the tunnel: an
+    // attempt that fails must say so, not just fall back to off.
+    if (!message && !_userStopped && previous == VpnPhase::connecting)
+        message = connectFailed(_text());
+    _publish({VpnPhase::off, {}, message});
     _userStopped = false;
 }
 
@@ -335,8 +345,7 @@ QCoro::Task<> ConnectionController::_onAttemptTimeout()
     if (_state.phase != VpnPhase::connecting)
         co_return;
     // The engine took the configuration but never reported; give up on it.
-    _pendingNotice = _text().pick(QStringLiteral("连接失败,请重试"),
-                                  QStringLiteral("Connection failed, please retry"));
+    _pendingNotice = connectFailed(_text());
     co_await _disconnect();
 }
 

@@ -14,14 +14,6 @@ QJsonObject errorBody(const QString &zh, const QString &en)
     return {{QStringLiteral("message_zh"), zh}, {QStringLiteral("message_en"), en}};
 }
 
-// The messages logged under tag since the mark.
-struct LogMark {
-    QString tag;
-    qsizetype seen = loggedMessages(tag).size();
-
-    QStringList since() const { return loggedMessages(tag).mid(seen); }
-};
-
 const AppText &zh()
 {
     return AppText::of(AppLang::zh);
@@ -45,6 +37,8 @@ private slots:
     void elapsedFreezesWhileConnectingAndRestartsOnOn();
     void statisticsFeedTheLiveLatencyOnlyWhileOn();
     void engineThatNeverReportsEndsTheAttempt();
+    void tunnelThatCannotOpenEndsWithAMessage_data();
+    void tunnelThatCannotOpenEndsWithAMessage();
     void ownStopReportedEarlyIsNotADrop();
     void userStopNeverReconnects();
 
@@ -208,6 +202,27 @@ void TestConnection::engineThatNeverReportsEndsTheAttempt()
     QTRY_COMPARE_WITH_TIMEOUT(f.phase(), VpnPhase::off, 2000);
     QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
     QCOMPARE(f.host.methods().last(), QStringLiteral("stop"));
+}
+
+void TestConnection::tunnelThatCannotOpenEndsWithAMessage_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("error") << QStringLiteral("error");
+    QTest::newRow("off") << QStringLiteral("off");
+}
+
+void TestConnection::tunnelThatCannotOpenEndsWithAMessage()
+{
+    QFETCH(QString, status);
+    ConnectionFixture f;
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), 1);
+    f.host.sendStatus(QStringLiteral("connecting"));
+    f.host.sendStatus(status);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QTest::qWait(50);
+    QCOMPARE(f.starts().size(), 1);
 }
 
 void TestConnection::ownStopReportedEarlyIsNotADrop()
