@@ -99,7 +99,7 @@ void ConnectionController::setForeground(bool foreground)
     _refreshElapsed();
 }
 
-QCoro::Task<> ConnectionController::_connect()
+QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
 {
     QPointer<ConnectionController> self(this);
     const quint64 attempt = ++_attempt;
@@ -110,7 +110,7 @@ QCoro::Task<> ConnectionController::_connect()
     _lastStatsAt.reset();
     _publish({VpnPhase::connecting, {}, std::nullopt});
 
-    const Node node = _c.effectiveNode->state();
+    const Node node = target ? *target : _c.effectiveNode->state();
     const AppText &text = _text();
     logLine(QStringLiteral("Connect"),
             QStringLiteral("_connect node=%1 uuid=%2 selected=%3 nodes=%4")

@@ -51,6 +51,8 @@ class TestEndToEnd : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void signsUpAndLoadsTheCatalogue();
     void connectsWithALiveLatency();
@@ -82,6 +84,8 @@ private:
     RecordingLoginItem _loginItem;
     std::unique_ptr<Providers> _providers;
     QString _region;
+    // Each step needs the ones before it.
+    bool _failed = false;
 };
 
 void TestEndToEnd::initTestCase()
@@ -128,6 +132,17 @@ void TestEndToEnd::cleanupTestCase()
     _providers.reset();
     _engine.reset();
     _server.reset();
+}
+
+void TestEndToEnd::init()
+{
+    if (_failed)
+        QSKIP("an earlier step failed");
+}
+
+void TestEndToEnd::cleanup()
+{
+    _failed = _failed || QTest::currentTestFailed();
 }
 
 QJsonObject TestEndToEnd::adminNode(const QString &region)
@@ -233,8 +248,10 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
                              patience);
     const QString second = _providers->selectedNodeCodeProvider()->state();
     QVERIFY(second != first);
+    // The phase stays on until the old tunnel is stopped: wait for the new
+    // attempt before waiting for on.
+    QTRY_COMPARE_WITH_TIMEOUT(lastConnectRegion(), second, patience);
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
-    QCOMPARE(lastConnectRegion(), second);
     // The engine's tunnel moved from the first node's listener to the second's.
     QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(second) >= 1, patience);
     QTRY_COMPARE_WITH_TIMEOUT(connectionsOf(first), 0, patience);

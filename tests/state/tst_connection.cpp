@@ -2,6 +2,7 @@
 #include "connection_fixture.h"
 #include "l10n/app_text.h"
 #include "log_reader.h"
+#include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 
@@ -48,6 +49,7 @@ private slots:
     void failoverPicksTheFastestOtherNodeUp();
     void noOtherNodeUpReconnectsInstead();
     void repeatedDropsEndWithANotice();
+    void dropUnderSmartSelectReconnectsTheSameNode();
 };
 
 void TestConnection::connectsThroughTheEngine()
@@ -382,6 +384,25 @@ void TestConnection::repeatedDropsEndWithANotice()
                                             drop.arg(QStringLiteral("error")), attempt.arg(2),
                                             drop.arg(QStringLiteral("error")), attempt.arg(3),
                                             drop.arg(QStringLiteral("off"))}));
+}
+
+void TestConnection::dropUnderSmartSelectReconnectsTheSameNode()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.sendProbes({40});
+    QTRY_COMPARE(f.providers->nodesProvider()->nodes().first().pingMs, 40);
+    // Another node now measures faster, so smart select would pick it.
+    f.providers->nodesProvider()->setLivePing(QStringLiteral("n-us"), 5);
+    QTRY_COMPARE(f.providers->effectiveNodeProvider()->state().region, QStringLiteral("US"));
+
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.host.sendStatus(QStringLiteral("error"));
+    QTRY_COMPARE(f.starts().size(), 2);
+    QCOMPARE(f.starts().last(), configOf(QStringLiteral("JP")));
+    QCOMPARE(watchdog.since().value(1),
+             QStringLiteral("auto-reconnect current node JP (attempt 1/3)"));
+    QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), QStringLiteral("AUTO"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
