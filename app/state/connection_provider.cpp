@@ -22,6 +22,12 @@ const QString deviceLimitCode = QStringLiteral("DEVICE_LIMIT_EXCEEDED");
 // Thrown through a connect whose controller went away while it waited.
 struct ControllerGone : std::exception {};
 
+QString connectFailed(const AppText &text)
+{
+    return text.pick(QStringLiteral("连接失败,请重试"),
+                     QStringLiteral("Connection failed, please retry"));
+}
+
 } // namespace
 
 ConnectionController::ConnectionController(Collaborators collaborators, Timing timing,
@@ -93,7 +99,7 @@ void ConnectionController::setForeground(bool foreground)
     _refreshElapsed();
 }
 
-QCoro::Task<> ConnectionController::_connect()
+QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
 {
     QPointer<ConnectionController> self(this);
     const quint64 attempt = ++_attempt;
@@ -104,7 +110,7 @@ QCoro::Task<> ConnectionController::_connect()
     _lastStatsAt.reset();
     _publish({VpnPhase::connecting, {}, std::nullopt});
 
-    const Node node = _c.effectiveNode->state();
+    const Node node = target ? *target : _c.effectiveNode->state();
     const AppText &text = _text();
     logLine(QStringLiteral("Connect"),
             QStringLiteral("_connect node=%1 uuid=%2 selected=%3 nodes=%4")
@@ -145,8 +151,7 @@ QCoro::Task<> ConnectionController::_connect()
     } catch (...) {
         if (!self || attempt != _attempt)
             co_return;
-        failure = text.pick(QStringLiteral("连接失败,请重试"),
-                            QStringLiteral("Connection failed, please retry"));
+        failure = connectFailed(text);
     }
     _publish({VpnPhase::off, {}, failure});
 }
@@ -268,7 +273,12 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
         _handleUnexpectedOff();
         return;
     }
-    _publish({VpnPhase::off, {}, _pendingNotice});
+    std::optional<QString> message = _pendingNotice;
+    // The engine took the configuration but could not open the tunnel: an
+    // attempt that fails must say so, not just fall back to off.
+    if (!message && !_userStopped && previous == VpnPhase::connecting)
+        message = connectFailed(_text());
+    _publish({VpnPhase::off, {}, message});
     _userStopped = false;
 }
 
@@ -335,8 +345,7 @@ QCoro::Task<> ConnectionController::_onAttemptTimeout()
     if (_state.phase != VpnPhase::connecting)
         co_return;
     // The engine took the configuration but never reported; give up on it.
-    _pendingNotice = _text().pick(QStringLiteral("连接失败,请重试"),
-                                  QStringLiteral("Connection failed, please retry"));
+    _pendingNotice = connectFailed(_text());
     co_await _disconnect();
 }
 

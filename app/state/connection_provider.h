@@ -72,7 +72,8 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _connect();
+    // Connects to the effective node, or to the given one.
+    QCoro::Task<> _connect(std::optional<Node> target = std::nullopt);
     QCoro::Task<QString> _fetchConfigWithRefresh(QString nodeId);
     QCoro::Task<QString> _fetchConfig(QString deviceId, QString nodeId);
     QCoro::Task<> _disconnect(bool revokeCredential = false);

@@ -127,15 +127,17 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
     ++_reconnectAttempts;
     QPointer<ConnectionController> self(this);
     const AppText &text = _text();
+    // The same node, even when smart select would now pick a faster one.
+    const Node node = _nodeInUse();
     logLine(QStringLiteral("Watchdog"),
             QStringLiteral("auto-reconnect current node %1 (attempt %2/%3)")
-                .arg(_nodeInUse().region)
+                .arg(node.region)
                 .arg(_reconnectAttempts)
                 .arg(_timing.maxAutoReconnects));
     co_await _disconnect();
     if (!self)
         co_return true;
-    co_await _connect();
+    co_await _connect(node);
     if (self && _state.phase != VpnPhase::off)
         _publish({_state.phase, {}, text.nodeReconnecting()});
     co_return true;

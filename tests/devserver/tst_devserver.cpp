@@ -1,27 +1,16 @@
+#include "dev_server_process.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QUrlQuery>
 
 namespace {
 
-struct Answer {
-    int status = 0;
-    QJsonObject json;
-    QByteArray body;
-};
+using Answer = DevServerAnswer;
 
 QJsonObject device(const QString &id)
 {
@@ -31,88 +20,12 @@ QJsonObject device(const QString &id)
             {QStringLiteral("client_version"), QStringLiteral("v0.1.0")}};
 }
 
-// The devserver as a child process on a free port, with its console kept
-// so the test can see what it printed.
-class DevServer {
+// The devserver process with the sign-up, log-in and node calls of the client.
+class DevServer : public DevServerProcess {
 public:
     explicit DevServer(QString dataDir)
-        : _dataDir(std::move(dataDir))
+        : DevServerProcess(QStringLiteral(VELQUIN_DEVSERVER_PATH), std::move(dataDir))
     {
-    }
-    ~DevServer() { stop(); }
-
-    enum class Latency { plain, shaped };
-
-    bool start(const QStringList &extra = {}, Latency latency = Latency::plain)
-    {
-        _process.setProgram(QStringLiteral(VELQUIN_DEVSERVER_PATH));
-        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
-                              QStringLiteral("--data"), _dataDir};
-        if (latency == Latency::plain)
-            arguments.append(QStringLiteral("--no-latency-shaping"));
-        _process.setArguments(arguments + extra);
-        _process.setProcessChannelMode(QProcess::MergedChannels);
-        _process.start();
-        static const QRegularExpression ready(
-            QStringLiteral("listening on http://127.0.0.1:(\\d+)"));
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && _process.waitForReadyRead(int(deadline.remainingTime()))) {
-            _console += _process.readAll();
-            const auto match = ready.match(QString::fromUtf8(_console));
-            if (match.hasMatch()) {
-                _base = QStringLiteral("http://127.0.0.1:") + match.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        _process.terminate();
-        _process.waitForFinished(5000);
-        _console += _process.readAll();
-    }
-
-    QByteArray console()
-    {
-        _console += _process.readAll();
-        return _console;
-    }
-
-    Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
-                const QString &token = {})
-    {
-        QNetworkRequest request(QUrl(_base + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload =
-            method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson();
-        QNetworkReply *reply = _network.sendCustomRequest(request, method, payload);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      {},
-                      reply->readAll()};
-        answer.json = QJsonDocument::fromJson(answer.body).object();
-        reply->deleteLater();
-        return answer;
-    }
-
-    // The last sign-up code of the e-mail, or nothing when there is none.
-    QString code(const QString &email)
-    {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("email"), email);
-        const Answer answer =
-            send("GET", QStringLiteral("/admin/code?") + query.toString(QUrl::FullyEncoded));
-        return answer.status == 200 ? answer.json.value(QStringLiteral("code")).toString()
-                                    : QString();
     }
 
     // Signs up with a code read from the admin surface; yields the tokens.
@@ -147,13 +60,6 @@ public:
             .json.value(QStringLiteral("nodes"))
             .toArray();
     }
-
-private:
-    QString _dataDir;
-    QProcess _process;
-    QByteArray _console;
-    QString _base;
-    QNetworkAccessManager _network;
 };
 
 QString text(const QJsonObject &object, const char *key)

@@ -39,6 +39,7 @@ private slots:
 
     void tunnelLifecycleAgainstARealListener();
     void unreachableTunnelReportsError();
+    void destroyedWithAnOpenTunnelStaysSilent();
     void badRequestsAreRefused_data();
     void badRequestsAreRefused();
     void keepsTheKillSwitch();
@@ -118,6 +119,20 @@ void TestSimulatedEngine::unreachableTunnelReportsError()
     QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
     awaitTask(_bridge->start(configFor(port, port)));
     QTRY_COMPARE(statusesOf(statuses), (QList{VpnStatus::connecting, VpnStatus::error}));
+}
+
+void TestSimulatedEngine::destroyedWithAnOpenTunnelStaysSilent()
+{
+    QTcpServer node;
+    QVERIFY(node.listen(QHostAddress::LocalHost));
+    QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
+    awaitTask(_bridge->start(configFor(node.serverPort(), node.serverPort())));
+    QTRY_COMPARE(statusesOf(statuses), (QList{VpnStatus::connecting, VpnStatus::on}));
+
+    // Closing the tunnel on the way out is not a drop to report.
+    _engine.reset();
+    QTest::qWait(50);
+    QCOMPARE(statusesOf(statuses), (QList{VpnStatus::connecting, VpnStatus::on}));
 }
 
 void TestSimulatedEngine::badRequestsAreRefused_data()

@@ -2,6 +2,7 @@
 #include "connection_fixture.h"
 #include "l10n/app_text.h"
 #include "log_reader.h"
+#include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 
@@ -13,14 +14,6 @@ QJsonObject errorBody(const QString &zh, const QString &en)
 {
     return {{QStringLiteral("message_zh"), zh}, {QStringLiteral("message_en"), en}};
 }
-
-// The messages logged under tag since the mark.
-struct LogMark {
-    QString tag;
-    qsizetype seen = loggedMessages(tag).size();
-
-    QStringList since() const { return loggedMessages(tag).mid(seen); }
-};
 
 const AppText &zh()
 {
@@ -45,6 +38,8 @@ private slots:
     void elapsedFreezesWhileConnectingAndRestartsOnOn();
     void statisticsFeedTheLiveLatencyOnlyWhileOn();
     void engineThatNeverReportsEndsTheAttempt();
+    void tunnelThatCannotOpenEndsWithAMessage_data();
+    void tunnelThatCannotOpenEndsWithAMessage();
     void ownStopReportedEarlyIsNotADrop();
     void userStopNeverReconnects();
 
@@ -54,6 +49,7 @@ private slots:
     void failoverPicksTheFastestOtherNodeUp();
     void noOtherNodeUpReconnectsInstead();
     void repeatedDropsEndWithANotice();
+    void dropUnderSmartSelectReconnectsTheSameNode();
 };
 
 void TestConnection::connectsThroughTheEngine()
@@ -208,6 +204,27 @@ void TestConnection::engineThatNeverReportsEndsTheAttempt()
     QTRY_COMPARE_WITH_TIMEOUT(f.phase(), VpnPhase::off, 2000);
     QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
     QCOMPARE(f.host.methods().last(), QStringLiteral("stop"));
+}
+
+void TestConnection::tunnelThatCannotOpenEndsWithAMessage_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("error") << QStringLiteral("error");
+    QTest::newRow("off") << QStringLiteral("off");
+}
+
+void TestConnection::tunnelThatCannotOpenEndsWithAMessage()
+{
+    QFETCH(QString, status);
+    ConnectionFixture f;
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), 1);
+    f.host.sendStatus(QStringLiteral("connecting"));
+    f.host.sendStatus(status);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QTest::qWait(50);
+    QCOMPARE(f.starts().size(), 1);
 }
 
 void TestConnection::ownStopReportedEarlyIsNotADrop()
@@ -367,6 +384,25 @@ void TestConnection::repeatedDropsEndWithANotice()
                                             drop.arg(QStringLiteral("error")), attempt.arg(2),
                                             drop.arg(QStringLiteral("error")), attempt.arg(3),
                                             drop.arg(QStringLiteral("off"))}));
+}
+
+void TestConnection::dropUnderSmartSelectReconnectsTheSameNode()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.sendProbes({40});
+    QTRY_COMPARE(f.providers->nodesProvider()->nodes().first().pingMs, 40);
+    // Another node now measures faster, so smart select would pick it.
+    f.providers->nodesProvider()->setLivePing(QStringLiteral("n-us"), 5);
+    QTRY_COMPARE(f.providers->effectiveNodeProvider()->state().region, QStringLiteral("US"));
+
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.host.sendStatus(QStringLiteral("error"));
+    QTRY_COMPARE(f.starts().size(), 2);
+    QCOMPARE(f.starts().last(), configOf(QStringLiteral("JP")));
+    QCOMPARE(watchdog.since().value(1),
+             QStringLiteral("auto-reconnect current node JP (attempt 1/3)"));
+    QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), QStringLiteral("AUTO"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

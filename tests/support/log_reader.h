@@ -20,3 +20,11 @@ inline QStringList loggedMessages(const QString &tag)
     }
     return messages;
 }
+
+// The messages logged under tag since the mark.
+struct LogMark {
+    QString tag;
+    qsizetype seen = loggedMessages(tag).size();
+
+    QStringList since() const { return loggedMessages(tag).mid(seen); }
+};

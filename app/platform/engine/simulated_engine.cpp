@@ -41,6 +41,9 @@ SimulatedEngine::SimulatedEngine(ChannelMessenger *messenger, Timing timing, QOb
 SimulatedEngine::~SimulatedEngine()
 {
     _messenger->setMethodHandler(commands, {});
+    // The socket closes as it goes and would report a drop to a half-destroyed engine.
+    if (_tunnel)
+        _tunnel->disconnect(this);
 }
 
 void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
