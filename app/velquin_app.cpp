@@ -3,7 +3,6 @@
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
 #include "state/app_providers.h"
-#include "state/connection_provider.h"
 #include "system_tray.h"
 #include "util/deadline.h"
 
@@ -33,12 +32,17 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
     };
     connect(lifecycle, &AppLifecycle::quitRequested, tray, [tray] { tray->quit(); });
 
-    // Reading the settings applies the login item and the kill switch.
-    _providers->settingsProvider();
+    // Reading the settings applies the login item and the kill switch. A shown
+    // window gets its first frame out before that work.
+    const auto applySettings = [this] { _providers->settingsProvider(); };
+    if (_window && _window->isVisible())
+        connect(_window, &QQuickWindow::frameSwapped, this, applySettings,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        applySettings();
     // The watchdog runs only while the window is shown.
     if (_window) {
-        connect(_window, &QWindow::visibleChanged, this,
-                [this](bool visible) { _providers->connectionProvider()->setForeground(visible); });
+        connect(_window, &QWindow::visibleChanged, _providers, &Providers::setForeground);
     }
 }
 

@@ -9,21 +9,12 @@ Window {
     visible: false
     color: "#F5F7FA"
 
-    Column {
+    // The logo alone: the window's title carries the name, and the first
+    // frame does not wait for the CJK font.
+    Image {
         anchors.centerIn: parent
-        spacing: 12
-
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/assets/tray_icon.png"
-            sourceSize: Qt.size(96, 96)
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "岚蜥 Velquin"
-            font.family: "Noto Sans CJK SC"
-            font.pixelSize: 28
-            color: "#1A2233"
-        }
+        asynchronous: true
+        source: "qrc:/assets/tray_icon.png"
+        sourceSize: Qt.size(96, 96)
     }
 }

@@ -225,6 +225,8 @@ ConnectionController *Providers::connectionProvider()
         collaborators.connectApiFactory = connectApiFactoryProvider();
         _connection = new ConnectionController(std::move(collaborators), _platform.timing,
                                                _platform.clock, this);
+        connect(this, &Providers::foregroundChanged, _connection,
+                &ConnectionController::setForeground);
     }
     return _connection;
 }
@@ -234,4 +236,9 @@ VpnStatsHolder *Providers::vpnStatsProvider()
     if (!_vpnStats)
         _vpnStats = new VpnStatsHolder(vpnBridgeProvider(), this);
     return _vpnStats;
+}
+
+void Providers::setForeground(bool foreground)
+{
+    emit foregroundChanged(foreground);
 }

@@ -82,9 +82,15 @@ public:
     ConnectApiFactory connectApiFactoryProvider();
     UpdateChecker *updateCheckerProvider();
 
+    // The application came to the foreground (true) or went to the background.
+    void setForeground(bool foreground);
+
     // The connection state machine, and the engine's latest statistics.
     ConnectionController *connectionProvider();
     VpnStatsHolder *vpnStatsProvider();
+
+signals:
+    void foregroundChanged(bool foreground);
 
 private:
     QString _apiBaseUrl() const;

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
+#include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
@@ -22,6 +23,8 @@ private slots:
     void teardownNeverWaitsLongerThanItsLimit_data();
     void teardownNeverWaitsLongerThanItsLimit();
     void closeButtonOnlyHides();
+    void setUpAppliesTheSettings_data();
+    void setUpAppliesTheSettings();
 
 private:
     std::unique_ptr<ChannelMessenger> _messenger;
@@ -89,6 +92,28 @@ void TestVelquinApp::closeButtonOnlyHides()
     QVERIFY(!app.window()->isVisible());
     tray._show();
     QVERIFY(app.window()->isVisible());
+}
+
+void TestVelquinApp::setUpAppliesTheSettings_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window shown: after its first frame") << true;
+    QTest::newRow("hidden at log-in: at once") << false;
+}
+
+void TestVelquinApp::setUpAppliesTheSettings()
+{
+    QFETCH(bool, shown);
+    VelquinApp app(_providers.get());
+    TrayService tray(app.window());
+    AppLifecycle lifecycle;
+    if (shown)
+        app.window()->show();
+    app.setUp(&tray, &lifecycle);
+    if (shown)
+        QCOMPARE(_host->methods(), QStringList());
+    QTRY_COMPARE(_host->methods(), QStringList{QStringLiteral("setKillSwitch")});
+    QCOMPARE(_host->calls.first().arguments, QVariant(true));
 }
 
 QTEST_MAIN(TestVelquinApp)

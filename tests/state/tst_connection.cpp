@@ -48,6 +48,7 @@ private slots:
     void failoverPicksTheFastestOtherNodeUp_data();
     void failoverPicksTheFastestOtherNodeUp();
     void noOtherNodeUpReconnectsInstead();
+    void watchdogSleepsInTheBackground();
     void repeatedDropsEndWithANotice();
     void dropUnderSmartSelectReconnectsTheSameNode();
 };
@@ -403,6 +404,23 @@ void TestConnection::dropUnderSmartSelectReconnectsTheSameNode()
     QCOMPARE(watchdog.since().value(1),
              QStringLiteral("auto-reconnect current node JP (attempt 1/3)"));
     QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), QStringLiteral("AUTO"));
+}
+
+void TestConnection::watchdogSleepsInTheBackground()
+{
+    const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
+    ConnectionFixture f(regions);
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.providers->setForeground(false);
+    f.serveCatalogue(regions, regions);
+    f.clock.advance(11s);
+    QTest::qWait(150);
+    QCOMPARE(watchdog.since(), QStringList());
+
+    f.providers->setForeground(true);
+    QTRY_COMPARE(watchdog.since().value(0),
+                 QStringLiteral("server marked node JP down → unhealthy"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
