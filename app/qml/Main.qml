@@ -15,6 +15,7 @@ Window {
         anchors.centerIn: parent
         asynchronous: true
         source: "qrc:/assets/tray_icon.png"
-        sourceSize: Qt.size(96, 96)
+        sourceSize.width: 96
+        sourceSize.height: 96
     }
 }
