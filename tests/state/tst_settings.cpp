@@ -1,11 +1,10 @@
+#include "log_reader.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/fake/in_memory_preferences.h"
 #include "platform/fake/recording_login_item.h"
 #include "state/app_providers.h"
 #include "state/settings_controller.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,20 +30,6 @@ public:
 
     QList<Call> calls;
 };
-
-// The last line of this run's log that carries tag.
-QString lastLogLine(const QString &tag)
-{
-    QFile file(QDir::homePath() + QStringLiteral("/.velquin/velquin.log"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        if (it->contains(QStringLiteral("] [%1] ").arg(tag)))
-            return it->section(QStringLiteral("] "), 2);
-    }
-    return {};
-}
 
 Call killSwitchCall(bool enabled)
 {
@@ -83,7 +68,7 @@ private slots:
         QCOMPARE(settings->state(), expected);
         QCOMPARE(fixture.loginItem.requests, QList<bool>{true});
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(true)});
-        QCOMPARE(lastLogLine(QStringLiteral("Settings")),
+        QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
                  QStringLiteral("loaded autoConnect=false autostart=true"));
         QVERIFY(fixture.preferences.values.isEmpty());
         QCOMPARE(providers.appVersionProvider(), QStringLiteral("v2.0.0"));
@@ -124,7 +109,7 @@ private slots:
         QCOMPARE(providers.settingsProvider()->state(), expected);
         QCOMPARE(fixture.loginItem.requests, QList<bool>{autostart});
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(killSwitch)});
-        QCOMPARE(lastLogLine(QStringLiteral("Settings")),
+        QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
                  QStringLiteral("loaded autoConnect=%1 autostart=%2")
                      .arg(QVariant(autoConnect).toString(), QVariant(autostart).toString()));
     }
@@ -152,7 +137,7 @@ private slots:
 
             settings->setAutoConnect(true);
             QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_auto_connect")), true);
-            QCOMPARE(lastLogLine(QStringLiteral("Settings")),
+            QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
                      QStringLiteral("setAutoConnect=true persisted"));
 
             QCOMPARE(spy.count(), 4);

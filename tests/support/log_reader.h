@@ -22,6 +22,13 @@ inline QStringList loggedMessages(const QString &tag)
 }
 
 // The messages logged under tag since the mark.
+// The newest message under tag, or an empty text.
+inline QString lastLoggedMessage(const QString &tag)
+{
+    const QStringList messages = loggedMessages(tag);
+    return messages.isEmpty() ? QString() : messages.last();
+}
+
 struct LogMark {
     QString tag;
     qsizetype seen = loggedMessages(tag).size();
