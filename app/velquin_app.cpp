@@ -2,8 +2,10 @@
 
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
+#include "qml_modules.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/view_providers.h"
 #include "util/deadline.h"
 
 #include <QQmlApplicationEngine>
@@ -13,10 +15,14 @@ VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit
     : QObject(parent)
     , _providers(providers)
     , _stopLimit(stopLimit)
+    , _views(std::make_unique<ViewProviders>(providers))
     , _engine(std::make_unique<QQmlApplicationEngine>())
 {
-    _engine->setInitialProperties({{QStringLiteral("providers"), QVariant::fromValue(providers)}});
-    _engine->load(QUrl(QStringLiteral("qrc:/Velquin/qml/Main.qml")));
+    linkQmlModules();
+    _engine->addImportPath(QStringLiteral("qrc:/"));
+    _views->attachTo(_engine.get());
+    _engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(_views.get())}});
+    _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
 }

@@ -12,6 +12,7 @@ class Providers;
 class QQmlApplicationEngine;
 
 class TrayService;
+class ViewProviders;
 
 // The root view: the main window with its QML content over this run's
 // Providers, and the orderly exit, which stops the engine first.
@@ -37,6 +38,7 @@ public:
 private:
     Providers *_providers;
     std::chrono::milliseconds _stopLimit;
+    std::unique_ptr<ViewProviders> _views;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QPointer<QQuickWindow> _window;
 };

@@ -18,6 +18,7 @@
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
 #include "state/smart_select_holder.h"
+#include "state/theme_mode_holder.h"
 
 Providers::Providers(Platform platform, QObject *parent)
     : QObject(parent)
@@ -56,6 +57,13 @@ AppTextHolder *Providers::appTextProvider()
     if (!_appText)
         _appText = new AppTextHolder(localeProvider(), this);
     return _appText;
+}
+
+ThemeModeHolder *Providers::themeModeProvider()
+{
+    if (!_themeMode)
+        _themeMode = new ThemeModeHolder(this);
+    return _themeMode;
 }
 
 NodesNotifier *Providers::nodesProvider()

@@ -18,6 +18,7 @@ class LocaleController;
 class SelectedNodeController;
 class SettingsController;
 class SmartSelectHolder;
+class ThemeModeHolder;
 class AccountApi;
 class ApiClient;
 class AuthNotifier;
@@ -50,6 +51,8 @@ public:
     // The language of this run (Chinese at every start) and its text table.
     LocaleController *localeProvider();
     AppTextHolder *appTextProvider();
+    // Light, dark or follow the system; every start follows the system.
+    ThemeModeHolder *themeModeProvider();
 
     // The node catalogue; its first read builds it (a signed-in user's list
     // is fetched and measured) and hands every list to the effective node.
@@ -101,6 +104,7 @@ private:
     VpnBridge *_vpnBridge = nullptr;
     LocaleController *_locale = nullptr;
     AppTextHolder *_appText = nullptr;
+    ThemeModeHolder *_themeMode = nullptr;
     NodesNotifier *_nodes = nullptr;
     SelectedNodeController *_selectedNodeCode = nullptr;
     EffectiveNodeHolder *_effectiveNode = nullptr;

@@ -1,0 +1,30 @@
+#include "ui/theme/theme.h"
+
+#include "ui/theme/theme_controller.h"
+#include "ui/view_providers.h"
+
+#include <QQmlEngine>
+
+ThemeAttached::ThemeAttached(QObject *attachee)
+    : QObject(attachee)
+{
+    if (ViewProviders *app = ViewProviders::of(qmlEngine(attachee))) {
+        _controller = app->theme();
+        connect(_controller, &ThemeController::changed, this, &ThemeAttached::changed);
+    }
+}
+
+VelquinScheme ThemeAttached::scheme() const
+{
+    return _controller ? _controller->scheme() : VelquinScheme::light();
+}
+
+bool ThemeAttached::dark() const
+{
+    return _controller && _controller->dark();
+}
+
+ThemeAttached *Theme::qmlAttachedProperties(QObject *object)
+{
+    return new ThemeAttached(object);
+}

@@ -1,0 +1,60 @@
+#include "ui/view_providers.h"
+
+#include "l10n/app_text.h"
+#include "state/app_providers.h"
+#include "state/app_text_holder.h"
+#include "state/locale_controller.h"
+#include "ui/text_table.h"
+#include "ui/theme/theme_controller.h"
+
+#include <QQmlEngine>
+
+namespace {
+const char *const engineProperty = "velquinViewProviders";
+}
+
+ViewProviders::ViewProviders(Providers *providers, QObject *parent)
+    : QObject(parent)
+    , _providers(providers)
+{
+    connect(providers->appTextProvider(), &AppTextHolder::changed, this,
+            &ViewProviders::textChanged);
+}
+
+ViewProviders::~ViewProviders() = default;
+
+ViewProviders *ViewProviders::of(QQmlEngine *engine)
+{
+    if (!engine)
+        return nullptr;
+    return engine->property(engineProperty).value<ViewProviders *>();
+}
+
+void ViewProviders::attachTo(QQmlEngine *engine)
+{
+    engine->setProperty(engineProperty, QVariant::fromValue(this));
+}
+
+TextTable *ViewProviders::text()
+{
+    if (_providers->appTextProvider()->state().lang() == AppLang::zh) {
+        if (!_zh)
+            _zh = new TextTable(AppText::of(AppLang::zh), this);
+        return _zh;
+    }
+    if (!_en)
+        _en = new TextTable(AppText::of(AppLang::en), this);
+    return _en;
+}
+
+void ViewProviders::setLanguageZh(bool zh)
+{
+    _providers->localeProvider()->set(zh ? AppLang::zh : AppLang::en);
+}
+
+ThemeController *ViewProviders::theme()
+{
+    if (!_theme)
+        _theme = new ThemeController(_providers->themeModeProvider(), this);
+    return _theme;
+}

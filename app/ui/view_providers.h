@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class Providers;
+class QQmlEngine;
+class TextTable;
+class ThemeController;
+
+// The root object the views are given: the QML face of this run's Providers.
+// Each view-facing object is created on first read and lives as long as this.
+class ViewProviders : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the app for its root view")
+    Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
+    Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+
+public:
+    explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
+    ~ViewProviders() override;
+
+    Providers *providers() const { return _providers; }
+
+    // The providers of the app whose engine this is, so attached types
+    // (Theme) find the look in force; null for an engine of no app.
+    static ViewProviders *of(QQmlEngine *engine);
+    void attachTo(QQmlEngine *engine);
+
+    // The text table of the current language.
+    TextTable *text();
+    // The language switches: Chinese when zh is set, else English.
+    Q_INVOKABLE void setLanguageZh(bool zh);
+
+    ThemeController *theme();
+
+signals:
+    void textChanged();
+
+private:
+    Providers *_providers;
+    TextTable *_zh = nullptr;
+    TextTable *_en = nullptr;
+    ThemeController *_theme = nullptr;
+};
