@@ -4,6 +4,10 @@
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
+#include "ui/auth_form.h"
+#include "ui/connection_view.h"
+#include "ui/device_limit_view.h"
+#include "ui/onboarding_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 
@@ -57,4 +61,32 @@ ThemeController *ViewProviders::theme()
     if (!_theme)
         _theme = new ThemeController(_providers->themeModeProvider(), this);
     return _theme;
+}
+
+AuthForm *ViewProviders::auth()
+{
+    if (!_auth)
+        _auth = new AuthForm(_providers, this);
+    return _auth;
+}
+
+OnboardingView *ViewProviders::onboarding()
+{
+    if (!_onboarding)
+        _onboarding = new OnboardingView(_providers->appTextProvider(), this);
+    return _onboarding;
+}
+
+DeviceLimitView *ViewProviders::deviceLimit()
+{
+    if (!_deviceLimit)
+        _deviceLimit = new DeviceLimitView(_providers, this);
+    return _deviceLimit;
+}
+
+ConnectionView *ViewProviders::connection()
+{
+    if (!_connection)
+        _connection = new ConnectionView(_providers, this);
+    return _connection;
 }

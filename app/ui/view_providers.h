@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AuthForm;
+class ConnectionView;
+class DeviceLimitView;
+class OnboardingView;
 class Providers;
 class QQmlEngine;
 class TextTable;
@@ -16,6 +20,10 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(AuthForm *auth READ auth CONSTANT)
+    Q_PROPERTY(OnboardingView *onboarding READ onboarding CONSTANT)
+    Q_PROPERTY(DeviceLimitView *deviceLimit READ deviceLimit CONSTANT)
+    Q_PROPERTY(ConnectionView *connection READ connection CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -34,6 +42,10 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    AuthForm *auth();
+    OnboardingView *onboarding();
+    DeviceLimitView *deviceLimit();
+    ConnectionView *connection();
 
 signals:
     void textChanged();
@@ -43,4 +55,8 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    AuthForm *_auth = nullptr;
+    OnboardingView *_onboarding = nullptr;
+    DeviceLimitView *_deviceLimit = nullptr;
+    ConnectionView *_connection = nullptr;
 };
