@@ -6,6 +6,7 @@
 #include "state/locale_controller.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/toast_center.h"
 
 #include <QQmlEngine>
 
@@ -57,4 +58,11 @@ ThemeController *ViewProviders::theme()
     if (!_theme)
         _theme = new ThemeController(_providers->themeModeProvider(), this);
     return _theme;
+}
+
+ToastCenter *ViewProviders::toast()
+{
+    if (!_toast)
+        _toast = new ToastCenter(_providers->platform().timing.toast, this);
+    return _toast;
 }

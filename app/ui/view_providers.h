@@ -7,6 +7,7 @@ class Providers;
 class QQmlEngine;
 class TextTable;
 class ThemeController;
+class ToastCenter;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -16,6 +17,7 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -34,6 +36,8 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    // The short notices over the window; C++ callers show them here too.
+    ToastCenter *toast();
 
 signals:
     void textChanged();
@@ -43,4 +47,5 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    ToastCenter *_toast = nullptr;
 };
