@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/connection_state.h"
-#include "ui/format/speed_duration.h"
+#include "ui/connect_format.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

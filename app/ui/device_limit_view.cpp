@@ -5,7 +5,9 @@
 #include "state/app_text_holder.h"
 #include "state/auth_provider.h"
 #include "state/local_device_id.h"
-#include "ui/format/device_labels.h"
+#include "ui/device_text.h"
+#include "ui/device_tiles.h"
+#include "util/display_text.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -65,16 +67,17 @@ void DeviceLimitView::_rebuild()
     const QList<Device> list =
         _providers->devicesProvider()->state().value().value_or(QList<Device>());
     const QString localId = _localId();
-    const AppText &text = _providers->appTextProvider()->state();
+    const AppLang lang = _providers->appTextProvider()->state().lang();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<DeviceTile> tiles;
     for (const Device &device : list) {
-        tiles.append({device.uuid, deviceDisplayName(device), deviceStatusLine(device, now, text),
-                      device.online, devicePlatformIcon(device.platformKind()),
-                      device.uuid == localId, _removing == device.uuid});
+        tiles.append({device.uuid, withoutControls(DeviceText::displayName(device)),
+                      DeviceTiles::statusLine(device, now, lang), device.online,
+                      DeviceTiles::platformIcon(device.platformKind()), device.uuid == localId,
+                      _removing == device.uuid});
     }
     _devices.setTiles(std::move(tiles));
-    _hasOthers = leastRecentlyUsed(list, localId).has_value();
+    _hasOthers = DeviceTiles::leastRecentlyUsed(list, localId).has_value();
     emit changed();
 
     // Back within the limit: clear the notice once this round has been drawn.
@@ -100,7 +103,7 @@ void DeviceLimitView::removeOldest()
         return;
     const QList<Device> list =
         _providers->devicesProvider()->state().value().value_or(QList<Device>());
-    if (const auto oldest = leastRecentlyUsed(list, _localId()))
+    if (const auto oldest = DeviceTiles::leastRecentlyUsed(list, _localId()))
         _remove(*oldest);
 }
 

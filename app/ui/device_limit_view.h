@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/device_list_model.h"
+#include "ui/device_tile_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -22,7 +22,7 @@ class DeviceLimitView : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool hasOthers READ hasOthers NOTIFY changed)
     Q_PROPERTY(bool removing READ removing NOTIFY changed)
-    Q_PROPERTY(DeviceListModel *devices READ devices CONSTANT)
+    Q_PROPERTY(DeviceTileModel *devices READ devices CONSTANT)
 
 public:
     explicit DeviceLimitView(Providers *providers, QObject *parent = nullptr);
@@ -38,7 +38,7 @@ public:
     bool hasOthers() const { return _hasOthers; }
     // A removal runs: every removal control and "Sign out" are disabled.
     bool removing() const { return _removing.has_value(); }
-    DeviceListModel *devices() { return &_devices; }
+    DeviceTileModel *devices() { return &_devices; }
 
     Q_INVOKABLE void remove(const QString &uuid);
     Q_INVOKABLE void removeOldest();
@@ -54,7 +54,7 @@ private:
     QString _localId() const;
 
     Providers *_providers;
-    DeviceListModel _devices;
+    DeviceTileModel _devices;
     bool _open = false;
     // Bumped by open and close: a removal that ends under another number
     // leaves the controls alone.

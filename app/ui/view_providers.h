@@ -3,14 +3,20 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AccountView;
+class ContactView;
+class DevicesView;
 class AuthForm;
 class ConnectionView;
 class DeviceLimitView;
 class OnboardingView;
 class Providers;
+class SettingsView;
 class QQmlEngine;
 class TextTable;
 class ThemeController;
+class ToastCenter;
+class UpdatePrompt;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -20,6 +26,12 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
+    Q_PROPERTY(AccountView *account READ account CONSTANT)
+    Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
+    Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
+    Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
+    Q_PROPERTY(ContactView *contact READ contact CONSTANT)
     Q_PROPERTY(AuthForm *auth READ auth CONSTANT)
     Q_PROPERTY(OnboardingView *onboarding READ onboarding CONSTANT)
     Q_PROPERTY(DeviceLimitView *deviceLimit READ deviceLimit CONSTANT)
@@ -42,6 +54,13 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    // The short notices over the window; C++ callers show them here too.
+    ToastCenter *toast();
+    AccountView *account();
+    DevicesView *devices();
+    SettingsView *settings();
+    UpdatePrompt *update();
+    ContactView *contact();
     AuthForm *auth();
     OnboardingView *onboarding();
     DeviceLimitView *deviceLimit();
@@ -55,6 +74,12 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    ToastCenter *_toast = nullptr;
+    AccountView *_account = nullptr;
+    DevicesView *_devices = nullptr;
+    SettingsView *_settings = nullptr;
+    UpdatePrompt *_update = nullptr;
+    ContactView *_contact = nullptr;
     AuthForm *_auth = nullptr;
     OnboardingView *_onboarding = nullptr;
     DeviceLimitView *_deviceLimit = nullptr;

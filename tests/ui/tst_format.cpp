@@ -1,6 +1,6 @@
-#include "l10n/app_text.h"
-#include "ui/format/device_labels.h"
-#include "ui/format/speed_duration.h"
+#include "ui/connect_format.h"
+#include "ui/device_tiles.h"
+#include "util/display_text.h"
 
 #include <QTest>
 #include <cmath>
@@ -31,13 +31,12 @@ private slots:
     void speed();
     void duration_data();
     void duration();
-    void relative_data();
-    void relative();
-    void deviceNames_data();
-    void deviceNames();
+    void platformIcons_data();
+    void platformIcons();
     void statusLine();
     void leastRecentlyUsed_data();
     void leastRecentlyUsed();
+    void controlCharactersBecomeBlanks();
 };
 
 void TestFormat::speed_data()
@@ -93,85 +92,38 @@ void TestFormat::duration()
     QCOMPARE(formatDuration(std::chrono::milliseconds(ms)), text);
 }
 
-void TestFormat::relative_data()
+void TestFormat::platformIcons_data()
 {
-    QTest::addColumn<qint64>("agoSeconds");
-    QTest::addColumn<QString>("zh");
-    QTest::addColumn<QString>("en");
-    QTest::newRow("30 s") << qint64(30) << QStringLiteral("刚刚") << QStringLiteral("just now");
-    QTest::newRow("future") << qint64(-300) << QStringLiteral("刚刚") << QStringLiteral("just now");
-    QTest::newRow("1 min") << qint64(60) << QStringLiteral("1 分钟前")
-                           << QStringLiteral("1 min ago");
-    QTest::newRow("59 min 59") << qint64(3599) << QStringLiteral("59 分钟前")
-                               << QStringLiteral("59 min ago");
-    QTest::newRow("90 min") << qint64(5400) << QStringLiteral("1 小时前")
-                            << QStringLiteral("1h ago");
-    QTest::newRow("23 h 59") << qint64(86399) << QStringLiteral("23 小时前")
-                             << QStringLiteral("23h ago");
-    QTest::newRow("24 h") << qint64(86400) << QStringLiteral("1 天前") << QStringLiteral("1d ago");
-    QTest::newRow("25 h") << qint64(90000) << QStringLiteral("1 天前") << QStringLiteral("1d ago");
-    QTest::newRow("49 h") << qint64(176400) << QStringLiteral("2 天前") << QStringLiteral("2d ago");
-}
-
-void TestFormat::relative()
-{
-    QFETCH(qint64, agoSeconds);
-    QFETCH(QString, zh);
-    QFETCH(QString, en);
-    const QDateTime moment = now.addSecs(-agoSeconds);
-    QCOMPARE(relativeTime(moment, now, AppText::of(AppLang::zh)), zh);
-    QCOMPARE(relativeTime(moment, now, AppText::of(AppLang::en)), en);
-}
-
-void TestFormat::deviceNames_data()
-{
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("platform");
-    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("named") << QStringLiteral("Mei's phone") << QStringLiteral("ios")
-                           << QStringLiteral("Mei's phone") << QStringLiteral("smartphone");
-    QTest::newRow("linux") << QString() << QStringLiteral("linux") << QStringLiteral("Linux")
-                           << QStringLiteral("desktop");
-    QTest::newRow("mac") << QString() << QStringLiteral(" MacOS ") << QStringLiteral("macOS")
-                         << QStringLiteral("laptop");
-    QTest::newRow("android") << QString() << QStringLiteral("android") << QStringLiteral("Android")
-                             << QStringLiteral("smartphone");
-    QTest::newRow("windows") << QString() << QStringLiteral("windows") << QStringLiteral("Windows")
-                             << QStringLiteral("desktop");
-    QTest::newRow("unrecognised") << QString() << QStringLiteral("ipados") << QStringLiteral("—")
-                                  << QStringLiteral("devices");
-    QTest::newRow("control characters")
-        << QStringLiteral("a\nb\x1b[2J") << QStringLiteral("ios") << QStringLiteral("a b [2J")
-        << QStringLiteral("smartphone");
+    QTest::newRow("ios") << QStringLiteral("ios") << QStringLiteral("smartphone");
+    QTest::newRow("android") << QStringLiteral("android") << QStringLiteral("smartphone");
+    QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("desktop");
+    QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("desktop");
+    QTest::newRow("mac") << QStringLiteral(" MacOS ") << QStringLiteral("laptop");
+    QTest::newRow("unrecognised") << QStringLiteral("ipados") << QStringLiteral("devices");
 }
 
-void TestFormat::deviceNames()
+void TestFormat::platformIcons()
 {
-    QFETCH(QString, name);
     QFETCH(QString, platform);
-    QFETCH(QString, shown);
     QFETCH(QString, icon);
-    Device d;
-    d.name = name;
-    d.platform = platform;
-    QCOMPARE(deviceDisplayName(d), shown);
-    QCOMPARE(devicePlatformIcon(d.platformKind()), icon);
+    QCOMPARE(DeviceTiles::platformIcon(DevicePlatforms::fromWire(platform)), icon);
 }
 
 void TestFormat::statusLine()
 {
-    const AppText &zh = AppText::of(AppLang::zh);
-    const AppText &en = AppText::of(AppLang::en);
+    const AppLang zh = AppLang::zh;
+    const AppLang en = AppLang::en;
     Device d = device(QStringLiteral("a"), now.addSecs(-120));
-    QCOMPARE(deviceStatusLine(d, now, zh), QStringLiteral("最后在线 2 分钟前"));
-    QCOMPARE(deviceStatusLine(d, now, en), QStringLiteral("Last online 2 min ago"));
+    QCOMPARE(DeviceTiles::statusLine(d, now, zh), QStringLiteral("最后在线 2 分钟前"));
+    QCOMPARE(DeviceTiles::statusLine(d, now, en), QStringLiteral("Last online 2 min ago"));
     d.online = true;
-    QCOMPARE(deviceStatusLine(d, now, zh), QStringLiteral("在线"));
-    QCOMPARE(deviceStatusLine(d, now, en), QStringLiteral("Online"));
+    QCOMPARE(DeviceTiles::statusLine(d, now, zh), QStringLiteral("在线"));
+    QCOMPARE(DeviceTiles::statusLine(d, now, en), QStringLiteral("Online"));
     const Device never = device(QStringLiteral("b"));
-    QCOMPARE(deviceStatusLine(never, now, zh), QStringLiteral("离线"));
-    QCOMPARE(deviceStatusLine(never, now, en), QStringLiteral("Offline"));
+    QCOMPARE(DeviceTiles::statusLine(never, now, zh), QStringLiteral("离线"));
+    QCOMPARE(DeviceTiles::statusLine(never, now, en), QStringLiteral("Offline"));
 }
 
 void TestFormat::leastRecentlyUsed_data()
@@ -197,7 +149,13 @@ void TestFormat::leastRecentlyUsed()
 {
     QFETCH(QList<Device>, devices);
     QFETCH(std::optional<QString>, oldest);
-    QCOMPARE(::leastRecentlyUsed(devices, QStringLiteral("self")), oldest);
+    QCOMPARE(DeviceTiles::leastRecentlyUsed(devices, QStringLiteral("self")), oldest);
+}
+
+void TestFormat::controlCharactersBecomeBlanks()
+{
+    QCOMPARE(withoutControls(QStringLiteral("a\nb\x1b[2J\tc\u0000")), QStringLiteral("a b [2J c "));
+    QCOMPARE(withoutControls(QStringLiteral("东京 · Tokyo")), QStringLiteral("东京 · Tokyo"));
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -22,7 +22,7 @@ struct DeviceTile {
 
 // The account's devices as tiles. A new list of the same devices in the same
 // order updates the rows in place, so a focused row keeps its focus.
-class DeviceListModel : public QAbstractListModel {
+class DeviceTileModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the views that list devices")

@@ -1,11 +1,11 @@
-#include "ui/device_list_model.h"
+#include "ui/device_tile_model.h"
 
-int DeviceListModel::rowCount(const QModelIndex &parent) const
+int DeviceTileModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_tiles.size());
 }
 
-QVariant DeviceListModel::data(const QModelIndex &index, int role) const
+QVariant DeviceTileModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -30,7 +30,7 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> DeviceListModel::roleNames() const
+QHash<int, QByteArray> DeviceTileModel::roleNames() const
 {
     return {{UuidRole, "uuid"},
             {NameRole, "name"},
@@ -41,7 +41,7 @@ QHash<int, QByteArray> DeviceListModel::roleNames() const
             {IsRemovingRole, "isRemoving"}};
 }
 
-void DeviceListModel::setTiles(QList<DeviceTile> tiles)
+void DeviceTileModel::setTiles(QList<DeviceTile> tiles)
 {
     const bool sameRows =
         tiles.size() == _tiles.size() &&

@@ -1,4 +1,4 @@
-#include "ui/format/speed_duration.h"
+#include "ui/connect_format.h"
 
 #include <cmath>
 
