@@ -23,13 +23,13 @@ QString platformIcon(DevicePlatform platform)
         return QStringLiteral("smartphone");
     case DevicePlatform::windows:
     case DevicePlatform::linux:
-        return QStringLiteral("desktop");
+        return QStringLiteral("monitor");
     case DevicePlatform::macos:
         return QStringLiteral("laptop");
     case DevicePlatform::unknown:
         break;
     }
-    return QStringLiteral("devices");
+    return QStringLiteral("monitor-smartphone");
 }
 
 std::optional<QString> leastRecentlyUsed(const QList<Device> &devices, const QString &localId)

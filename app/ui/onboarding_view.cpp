@@ -20,13 +20,13 @@ struct Page {
 
 constexpr std::array pages{
     Page{u"一键连接全球", u"Connect worldwide", u"80+ 节点,智能选择最快线路,稳定不掉线。",
-         u"80+ locations, auto-fastest routing, rock-solid.", u"下一步", u"Next", "public", false},
+         u"80+ locations, auto-fastest routing, rock-solid.", u"下一步", u"Next", "globe", false},
     Page{u"授权网络配置", u"Allow network setup", u"系统会请求添加一个网络配置,用于建立加密隧道。",
          u"The system will ask to add a network profile to build the encrypted tunnel.",
-         u"允许并继续", u"Allow & continue", "vpn_key", false},
+         u"允许并继续", u"Allow & continue", "key-round", false},
     Page{u"安全 · 无日志", u"Private by design", u"端到端加密,我们不记录你的任何浏览数据。",
          u"End-to-end encrypted. We keep zero browsing logs.", u"开始使用", u"Get started",
-         "shield", true},
+         "shield-check", true},
 };
 
 } // namespace

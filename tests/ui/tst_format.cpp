@@ -98,10 +98,10 @@ void TestFormat::platformIcons_data()
     QTest::addColumn<QString>("icon");
     QTest::newRow("ios") << QStringLiteral("ios") << QStringLiteral("smartphone");
     QTest::newRow("android") << QStringLiteral("android") << QStringLiteral("smartphone");
-    QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("desktop");
-    QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("desktop");
+    QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("monitor");
+    QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("monitor");
     QTest::newRow("mac") << QStringLiteral(" MacOS ") << QStringLiteral("laptop");
-    QTest::newRow("unrecognised") << QStringLiteral("ipados") << QStringLiteral("devices");
+    QTest::newRow("unrecognised") << QStringLiteral("ipados") << QStringLiteral("monitor-smartphone");
 }
 
 void TestFormat::platformIcons()
