@@ -133,12 +133,9 @@ DeviceLimitHolder *Providers::deviceLimitProvider()
 
 ApiClient *Providers::apiClientProvider()
 {
-    if (!_apiClient) {
-        AuthNotifier *auth = authProvider();
-        _apiClient = new ApiClient(
-            _apiBaseUrl(), [auth] { return auth->state().accessToken; },
-            [auth] { return auth->refresh(); }, ApiClient::defaultTimeLimit, this);
-    }
+    if (!_apiClient)
+        _apiClient = new ApiClient(_apiBaseUrl(), authProvider()->bearerAuth(),
+                                   ApiClient::defaultTimeLimit, this);
     return _apiClient;
 }
 
@@ -199,8 +196,8 @@ LocalDeviceIdHolder *Providers::localDeviceIdProvider()
 ConnectApiFactory Providers::connectApiFactoryProvider()
 {
     const ConnectTimeLimits limits{_platform.timing.request, _platform.timing.backendDisconnect};
-    return [baseUrl = _apiBaseUrl(), limits](QString accessToken) {
-        return std::make_unique<ConnectApi>(baseUrl, std::move(accessToken), limits);
+    return [baseUrl = _apiBaseUrl(), limits, auth = authProvider()] {
+        return std::make_unique<ConnectApi>(baseUrl, auth->bearerAuth(), limits);
     };
 }
 

@@ -52,13 +52,7 @@ ConnectionController::ConnectionController(Collaborators collaborators, Timing t
     connect(&_attemptTimer, &QTimer::timeout, this, [this] { _onAttemptTimeout(); });
 }
 
-ConnectionController::~ConnectionController()
-{
-    if (_connectApi) {
-        _connectApi->dispose();
-        _connectApi->deleteLater();
-    }
-}
+ConnectionController::~ConnectionController() = default;
 
 void ConnectionController::toggle()
 {
@@ -162,33 +156,13 @@ QCoro::Task<QString> ConnectionController::_fetchConfigWithRefresh(QString nodeI
     const QString deviceId = co_await _c.deviceIdentity->deviceId();
     if (!self)
         throw ControllerGone();
-
-    std::exception_ptr first;
-    try {
-        co_return co_await _fetchConfig(deviceId, nodeId);
-    } catch (const ConnectApiException &error) {
-        if (error.statusCode() != 401)
-            throw;
-        first = std::current_exception();
-    }
-    if (!self)
-        throw ControllerGone();
-    bool renewed = false;
-    try {
-        renewed = co_await _c.auth->refresh();
-    } catch (...) {
-        renewed = false;
-    }
-    if (!self)
-        throw ControllerGone();
-    if (!renewed)
-        std::rethrow_exception(first);
+    // A 401 is answered inside the ConnectApi: one renewal, one more fetch.
     co_return co_await _fetchConfig(deviceId, nodeId);
 }
 
 QCoro::Task<QString> ConnectionController::_fetchConfig(QString deviceId, QString nodeId)
 {
-    _replaceConnectApi(_c.connectApiFactory(_c.auth->state().accessToken.value_or(QString())));
+    _replaceConnectApi(_c.connectApiFactory());
     QPointer<ConnectApi> api(_connectApi);
     const bool splitCn = _c.settings->state().smartRoute;
     co_return co_await api->fetchConfig(deviceId, nodeId, splitCn);
@@ -196,11 +170,8 @@ QCoro::Task<QString> ConnectionController::_fetchConfig(QString deviceId, QStrin
 
 void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
 {
-    // The old client may still be inside a request of its own; let it unwind.
-    if (_connectApi) {
-        _connectApi->dispose();
-        _connectApi->deleteLater();
-    }
+    // Requests still in flight on the old client end as failures.
+    delete _connectApi;
     _connectApi = api.release();
     _connectApi->setParent(this);
 }

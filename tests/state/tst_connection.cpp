@@ -35,6 +35,7 @@ private slots:
     void failedRenewalShowsTheFirstMessage();
     void deviceLimitIsHandedOver();
     void signOutStopsTheEngineAndTellsTheBackend();
+    void disconnectAfterTheTokenExpiredRenewsOnce();
     void elapsedFreezesWhileConnectingAndRestartsOnOn();
     void statisticsFeedTheLiveLatencyOnlyWhileOn();
     void engineThatNeverReportsEndsTheAttempt();
@@ -154,6 +155,24 @@ void TestConnection::signOutStopsTheEngineAndTellsTheBackend()
     f.host.sendStatus(QStringLiteral("off"));
     QTest::qWait(50);
     QCOMPARE(f.starts().size(), 1);
+}
+
+void TestConnection::disconnectAfterTheTokenExpiredRenewsOnce()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    const QString disconnectPath = QStringLiteral("/v1/nodes/n-jp/disconnect");
+    f.backend.enqueue("POST", disconnectPath, FakeAnswer::json(401, {}));
+    f.backend.answer(
+        "POST", QStringLiteral("/v1/auth/refresh"),
+        FakeAnswer::json(200, {{QStringLiteral("access_token"), QStringLiteral("access-2")},
+                               {QStringLiteral("refresh_token"), QStringLiteral("refresh-2")}}));
+    f.controller()->toggle();
+    QTRY_COMPARE(f.backend.hits("POST", disconnectPath), 2);
+    QCOMPARE(f.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), 1);
+    QCOMPARE(f.backend.requests().last().headers.value("authorization"),
+             QByteArray("Bearer access-2"));
+    QCOMPARE(f.phase(), VpnPhase::off);
 }
 
 void TestConnection::elapsedFreezesWhileConnectingAndRestartsOnOn()
