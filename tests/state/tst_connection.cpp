@@ -6,6 +6,7 @@
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 
+#include <QPoint>
 #include <QSignalSpy>
 
 namespace {
@@ -46,6 +47,7 @@ private slots:
     void unechoedStopLeavesTheNextAttemptItsReports_data();
     void unechoedStopLeavesTheNextAttemptItsReports();
     void userStopNeverReconnects();
+    void statusStreamErrorIsNotADrop();
 
     void staleProbesMakeTheNodeUnhealthy();
     void statisticsGapSuspendsTheJudgement();
@@ -326,6 +328,19 @@ void TestConnection::userStopNeverReconnects()
     QCOMPARE(f.starts().size(), 1);
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().message, std::nullopt);
+}
+
+void TestConnection::statusStreamErrorIsNotADrop()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.host.sendStatus(QVariant(QPoint(1, 2)));
+    f.host.drain();
+    QCOMPARE(watchdog.since(), QStringList());
+    QCOMPARE(f.phase(), VpnPhase::on);
+    QCOMPARE(f.starts().size(), 1);
+    QCOMPARE(f.host.methods().count(QStringLiteral("stop")), 0);
 }
 
 void TestConnection::staleProbesMakeTheNodeUnhealthy()
