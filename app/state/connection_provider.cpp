@@ -96,8 +96,7 @@ void ConnectionController::setForeground(bool foreground)
 QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
 {
     QPointer<ConnectionController> self(this);
-    const quint64 attempt = ++_attempt;
-    _attemptTimer.stop();
+    const Generation::Token attempt = _attempt.next();
     _pendingNotice.reset();
     _userStopped = false;
     _lastGoodProbeAt.reset();
@@ -123,18 +122,16 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
     std::optional<QString> failure;
     try {
         const QString config = co_await _fetchConfigWithRefresh(node.id);
-        if (!self)
+        if (!self || !_attempt.isCurrent(attempt))
             co_return;
-        if (attempt != _attempt)
-            co_return;
+        // The engine echoes a stop before it takes the next start: an "off" or
+        // "error" from here on belongs to this attempt, even when an earlier
+        // stop was never echoed.
+        _stopEcho.reset();
         co_await _c.bridge->start(config);
-        if (!self)
-            co_return;
-        if (attempt == _attempt && _state.phase == VpnPhase::connecting)
-            _attemptTimer.start();
         co_return;
     } catch (const ConnectApiException &error) {
-        if (!self || attempt != _attempt)
+        if (!self || !_attempt.isCurrent(attempt))
             co_return;
         if (error.code() == deviceLimitCode) {
             _c.deviceLimit->set(DeviceLimit{error.maxDevices().value_or(0)});
@@ -143,7 +140,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         }
         failure = text.pick(error.messageZh(), error.messageEn());
     } catch (...) {
-        if (!self || attempt != _attempt)
+        if (!self || !_attempt.isCurrent(attempt))
             co_return;
         failure = connectFailed(text);
     }
@@ -179,20 +176,27 @@ void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
 QCoro::Task<> ConnectionController::_disconnect(bool revokeCredential)
 {
     QPointer<ConnectionController> self(this);
-    ++_attempt;
-    _attemptTimer.stop();
+    const Generation::Token stop = _attempt.next();
     if (revokeCredential && _connectApi && _currentNode && !_currentNode->id.isEmpty())
         _backendDisconnect(_connectApi, _currentNode->id);
     _stopElapsed();
     _stopWatchdog();
-    _awaitingStopReport = true;
+    co_await _stopEngine(stop);
+    if (self)
+        _publish({VpnPhase::off, {}, _pendingNotice});
+}
+
+QCoro::Task<> ConnectionController::_stopEngine(Generation::Token stop)
+{
+    QPointer<ConnectionController> self(this);
+    _stopEcho = stop;
     try {
         co_await _c.bridge->stop();
     } catch (...) {
-        // The phase becomes off whatever the engine answers.
+        // A stop that failed is not echoed; the phase becomes off all the same.
+        if (self && _stopEcho == stop)
+            _stopEcho.reset();
     }
-    if (self)
-        _publish({VpnPhase::off, {}, _pendingNotice});
 }
 
 QCoro::Task<> ConnectionController::_backendDisconnect(QPointer<ConnectApi> api, QString nodeId)
@@ -211,14 +215,13 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
 {
     switch (status) {
     case VpnStatus::connecting:
-        _awaitingStopReport = false;
+        _stopEcho.reset();
         _publish(_state.withPhase(VpnPhase::connecting));
         _stopElapsed();
         _stopWatchdog();
         return;
     case VpnStatus::on:
-        _awaitingStopReport = false;
-        _attemptTimer.stop();
+        _stopEcho.reset();
         _publish(_state.withPhase(VpnPhase::on));
         _startElapsed();
         _startWatchdog();
@@ -227,12 +230,11 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
     case VpnStatus::error:
         break;
     }
-    if (_awaitingStopReport) {
-        _awaitingStopReport = false;
+    if (_stopEcho) {
+        _stopEcho.reset();
         return;
     }
     const VpnPhase previous = _state.phase;
-    _attemptTimer.stop();
     _stopElapsed();
     _stopWatchdog();
     if (!_userStopped && previous == VpnPhase::on && !_pendingNotice) {
@@ -311,13 +313,17 @@ void ConnectionController::_stopElapsed()
     _connectedSince.reset();
 }
 
-QCoro::Task<> ConnectionController::_onAttemptTimeout()
+void ConnectionController::_onAttemptTimeout()
 {
     if (_state.phase != VpnPhase::connecting)
-        co_return;
-    // The engine took the configuration but never reported; give up on it.
-    _pendingNotice = connectFailed(_text());
-    co_await _disconnect();
+        return;
+    // The engine may never answer at all (a start waiting on a system
+    // prompt): the attempt ends now, and the stop runs on unwatched.
+    const Generation::Token stop = _attempt.next();
+    _stopElapsed();
+    _stopWatchdog();
+    _publish({VpnPhase::off, {}, connectFailed(_text())});
+    _stopEngine(stop);
 }
 
 Node ConnectionController::_nodeInUse() const
@@ -334,7 +340,14 @@ void ConnectionController::_publish(ConnectionState state)
 {
     if (state == _state)
         return;
+    const bool wasConnecting = _state.phase == VpnPhase::connecting;
     _state = std::move(state);
+    // The attempt limit runs exactly while the phase is connecting, from the
+    // moment an attempt starts or the engine falls back from on.
+    if (_state.phase != VpnPhase::connecting)
+        _attemptTimer.stop();
+    else if (!wasConnecting)
+        _attemptTimer.start();
     emit changed();
 }
 
