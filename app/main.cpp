@@ -9,6 +9,7 @@
 #include "platform/login_item.h"
 #include "platform/open_file_limit.h"
 #include "platform/settings_preferences.h"
+#include "platform/system_appearance.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -84,12 +85,14 @@ int main(int argc, char *argv[])
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
     SettingsPreferences preferences;
     DesktopUrlOpener urlOpener;
+    const auto systemAppearance = makeSystemAppearance();
     Platform platform;
     platform.messenger = &messenger;
     platform.secureStorage = &secureStorage;
     platform.preferences = &preferences;
     platform.urlOpener = &urlOpener;
     platform.loginItem = loginItem.get();
+    platform.systemAppearance = systemAppearance.get();
     platform.packageVersion = packageVersion();
     platform.hostName = localHostName();
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;

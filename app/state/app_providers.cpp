@@ -1,6 +1,7 @@
 #include "state/app_providers.h"
 
 #include "bridge/vpn_bridge.h"
+#include "platform/system_appearance.h"
 #include "services/account_api.h"
 #include "services/api_client.h"
 #include "services/connect_api.h"
@@ -61,8 +62,14 @@ AppTextHolder *Providers::appTextProvider()
 
 ThemeModeHolder *Providers::themeModeProvider()
 {
-    if (!_themeMode)
+    if (!_themeMode) {
         _themeMode = new ThemeModeHolder(this);
+        if (SystemAppearance *system = _platform.systemAppearance) {
+            _themeMode->setSystemDark(system->dark());
+            connect(system, &SystemAppearance::darkChanged, _themeMode,
+                    &ThemeModeHolder::setSystemDark);
+        }
+    }
     return _themeMode;
 }
 
