@@ -3,10 +3,16 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AccountView;
+class ContactView;
+class DevicesView;
 class Providers;
+class SettingsView;
 class QQmlEngine;
 class TextTable;
 class ThemeController;
+class ToastCenter;
+class UpdatePrompt;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -16,6 +22,12 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
+    Q_PROPERTY(AccountView *account READ account CONSTANT)
+    Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
+    Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
+    Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
+    Q_PROPERTY(ContactView *contact READ contact CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -34,6 +46,13 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    // The short notices over the window; C++ callers show them here too.
+    ToastCenter *toast();
+    AccountView *account();
+    DevicesView *devices();
+    SettingsView *settings();
+    UpdatePrompt *update();
+    ContactView *contact();
 
 signals:
     void textChanged();
@@ -43,4 +62,10 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    ToastCenter *_toast = nullptr;
+    AccountView *_account = nullptr;
+    DevicesView *_devices = nullptr;
+    SettingsView *_settings = nullptr;
+    UpdatePrompt *_update = nullptr;
+    ContactView *_contact = nullptr;
 };
