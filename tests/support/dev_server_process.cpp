@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
+#include <utility>
 
 DevServerProcess::DevServerProcess(QString program, QString dataDir)
     : _program(std::move(program))
@@ -55,6 +56,11 @@ QByteArray DevServerProcess::console()
 {
     _console += _process.readAll();
     return _console;
+}
+
+QByteArray DevServerProcess::takeConsole()
+{
+    return std::exchange(_console, {}) + _process.readAll();
 }
 
 DevServerAnswer DevServerProcess::send(const QByteArray &method, const QString &path,
