@@ -4,8 +4,13 @@
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
+#include "ui/root_flow.h"
+#include "ui/shell/connection_indicator.h"
+#include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/toast_center.h"
 
 #include <QQmlEngine>
 
@@ -57,4 +62,49 @@ ThemeController *ViewProviders::theme()
     if (!_theme)
         _theme = new ThemeController(_providers->themeModeProvider(), this);
     return _theme;
+}
+
+ToastCenter *ViewProviders::toast()
+{
+    if (!_toast)
+        _toast = new ToastCenter(_providers->platform().timing.toast, this);
+    return _toast;
+}
+
+RootFlow *ViewProviders::rootFlow()
+{
+    if (!_rootFlow) {
+        _rootFlow = new RootFlow(_providers, toast(), this);
+        // Sub-screens opened over the home shell close with it.
+        connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
+            if (_rootFlow->screen() != RootScreen::home)
+                nav()->clearPushed();
+        });
+    }
+    return _rootFlow;
+}
+
+WindowLayout *ViewProviders::layout()
+{
+    if (!_layout)
+        _layout = new WindowLayout(_providers->formFactorProvider(), this);
+    return _layout;
+}
+
+NavController *ViewProviders::nav()
+{
+    if (!_nav)
+        _nav = new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
+                                 _providers->appTextProvider(), _providers->platform().timing,
+                                 _providers->platform().clock, this);
+    return _nav;
+}
+
+ConnectionIndicator *ViewProviders::indicator()
+{
+    if (!_indicator)
+        _indicator = new ConnectionIndicator(_providers->connectionProvider(),
+                                             _providers->effectiveNodeProvider(),
+                                             _providers->appTextProvider(), this);
+    return _indicator;
 }

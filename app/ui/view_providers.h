@@ -3,10 +3,15 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class ConnectionIndicator;
+class NavController;
 class Providers;
 class QQmlEngine;
+class RootFlow;
 class TextTable;
 class ThemeController;
+class ToastCenter;
+class WindowLayout;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -16,6 +21,11 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
+    Q_PROPERTY(RootFlow *rootFlow READ rootFlow CONSTANT)
+    Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(NavController *nav READ nav CONSTANT)
+    Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -34,6 +44,11 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    ToastCenter *toast();
+    RootFlow *rootFlow();
+    WindowLayout *layout();
+    NavController *nav();
+    ConnectionIndicator *indicator();
 
 signals:
     void textChanged();
@@ -43,4 +58,9 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    ToastCenter *_toast = nullptr;
+    RootFlow *_rootFlow = nullptr;
+    WindowLayout *_layout = nullptr;
+    NavController *_nav = nullptr;
+    ConnectionIndicator *_indicator = nullptr;
 };

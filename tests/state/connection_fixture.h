@@ -50,9 +50,23 @@ struct ConnectionFixture {
     ManualClock clock;
     std::unique_ptr<Providers> providers;
 
+    // The periods the connection tests run with.
+    static Timing scaledTiming()
+    {
+        Timing timing;
+        timing.elapsedTick = 10ms;
+        timing.watchdogPeriod = 30ms;
+        timing.connectAttempt = 300ms;
+        timing.probeAttempt = 50ms;
+        timing.request = 2s;
+        timing.nodesFetch = 2s;
+        return timing;
+    }
+
     explicit ConnectionFixture(const QStringList &regions = {QStringLiteral("JP"),
                                                              QStringLiteral("US"),
-                                                             QStringLiteral("SG")})
+                                                             QStringLiteral("SG")},
+                               Timing timing = scaledTiming())
     {
         serveCatalogue(regions);
         for (const QString &region : regions) {
@@ -75,12 +89,7 @@ struct ConnectionFixture {
         platform.apiBaseUrl = QUrl(backend.baseUrl());
         platform.packageVersion = QStringLiteral("1.0.0");
         platform.hostName = QStringLiteral("test-host");
-        platform.timing.elapsedTick = 10ms;
-        platform.timing.watchdogPeriod = 30ms;
-        platform.timing.connectAttempt = 300ms;
-        platform.timing.probeAttempt = 50ms;
-        platform.timing.request = 2s;
-        platform.timing.nodesFetch = 2s;
+        platform.timing = timing;
         platform.clock = &clock;
         providers = std::make_unique<Providers>(platform);
         QTRY_VERIFY(providers->authProvider()->state().isLoggedIn());
