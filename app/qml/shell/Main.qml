@@ -1,8 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Velquin
-import Velquin.Screens
 
-// The main window over this run's providers.
+// The main window over this run's providers: the screen the root flow
+// chooses, the toasts over it and the forced-logout dialog over everything.
+// The first frame draws only the splash's mark.
 Window {
     id: root
 
@@ -11,8 +14,31 @@ Window {
     visible: false
     color: Theme.scheme.bg
 
-    PlaceholderPage {
+    Binding {
+        target: root.app.layout
+        property: "width"
+        value: root.width
+    }
+
+    RootFlow {
         anchors.fill: parent
-        name: root.app.text.brand
+        app: root.app
+    }
+
+    ToastHost {
+        anchors.fill: parent
+        app: root.app
+    }
+
+    // Made only while asked for.
+    Repeater {
+        model: root.app.rootFlow.forcedLogoutDialog ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+
+            ForcedLogoutDialog {
+                app: root.app
+            }
+        }
     }
 }
