@@ -2,6 +2,7 @@
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
+#include "platform/fake/in_memory_secure_storage.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -31,6 +32,7 @@ private slots:
 private:
     std::unique_ptr<ChannelMessenger> _messenger;
     std::unique_ptr<ScriptableEngineHost> _host;
+    InMemorySecureStorage _storage;
     std::unique_ptr<Providers> _providers;
 };
 
@@ -40,6 +42,8 @@ void TestVelquinApp::init()
     _host = std::make_unique<ScriptableEngineHost>(_messenger.get());
     Platform platform;
     platform.messenger = _messenger.get();
+    // The root flow reads the stored sign-in at once.
+    platform.secureStorage = &_storage;
     _providers = std::make_unique<Providers>(platform);
 }
 
