@@ -6,6 +6,7 @@
 #include "qml_modules.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/root_flow.h"
 #include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
 #include "util/deadline.h"
@@ -61,6 +62,11 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
         connect(_window, &QWindow::visibilityChanged, notices,
                 [notices, seen](QWindow::Visibility v) { notices->setWindowShown(seen(v)); });
         connect(notices, &HiddenNotices::notify, tray, &TrayService::showNotice);
+        RootFlow *flow = _views->rootFlow();
+        connect(flow, &RootFlow::forcedLogoutDialogChanged, notices, [flow, notices] {
+            if (flow->forcedLogoutDialog())
+                notices->sessionEnded();
+        });
     }
 }
 

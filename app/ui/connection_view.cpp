@@ -62,6 +62,7 @@ ConnectFigures connectFigures(const ConnectionState &connection, const Node &nod
         figures.caption = text.capOn();
         break;
     }
+    figures.status = connection.phase == VpnPhase::on ? text.online() : text.offline();
     figures.message = withoutControls(connection.message.value_or(QString()));
     figures.elapsed = formatDuration(connection.elapsed);
     figures.smartSelect = smartSelect;

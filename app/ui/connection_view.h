@@ -18,6 +18,8 @@ struct ConnectFigures {
     // The account is still loading: the page shows only a spinner.
     bool loading = false;
     QString caption;
+    // "● Online" while on, "○ Offline" otherwise: the mobile top bar.
+    QString status;
     QString message;
     QString elapsed;
     bool smartSelect = false;
@@ -62,6 +64,7 @@ class ConnectionView : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(QString elapsed READ elapsed NOTIFY changed)
     Q_PROPERTY(bool smartSelect READ smartSelect NOTIFY changed)
@@ -86,6 +89,7 @@ public:
     bool loading() const { return _shown.loading; }
     Phase phase() const { return Phase(int(_shown.phase)); }
     QString caption() const { return _shown.caption; }
+    QString status() const { return _shown.status; }
     QString message() const { return _shown.message; }
     QString elapsed() const { return _shown.elapsed; }
     bool smartSelect() const { return _shown.smartSelect; }

@@ -12,7 +12,11 @@
 #include "ui/device_limit_view.h"
 #include "ui/devices_view.h"
 #include "ui/onboarding_view.h"
+#include "ui/root_flow.h"
 #include "ui/settings_view.h"
+#include "ui/shell/connection_indicator.h"
+#include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
@@ -119,15 +123,21 @@ ContactView *ViewProviders::contact()
 
 AuthForm *ViewProviders::auth()
 {
-    if (!_auth)
+    if (!_auth) {
         _auth = new AuthForm(_providers, this);
+        // The sign-in screen may already be gone when its sign-in ends.
+        connect(_auth, &AuthForm::done, this, [this] { rootFlow()->afterAuth(); });
+    }
     return _auth;
 }
 
 OnboardingView *ViewProviders::onboarding()
 {
-    if (!_onboarding)
+    if (!_onboarding) {
         _onboarding = new OnboardingView(_providers->appTextProvider(), this);
+        connect(_onboarding, &OnboardingView::finished, this,
+                [this] { rootFlow()->afterOnboarding(); });
+    }
     return _onboarding;
 }
 
@@ -143,4 +153,42 @@ ConnectionView *ViewProviders::connection()
     if (!_connection)
         _connection = new ConnectionView(_providers, this);
     return _connection;
+}
+
+RootFlow *ViewProviders::rootFlow()
+{
+    if (!_rootFlow) {
+        _rootFlow = new RootFlow(_providers, toast(), this);
+        // Sub-screens opened over the home shell close with it.
+        connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
+            if (_rootFlow->screen() != RootScreen::home)
+                nav()->clearPushed();
+        });
+    }
+    return _rootFlow;
+}
+
+WindowLayout *ViewProviders::layout()
+{
+    if (!_layout)
+        _layout = new WindowLayout(_providers->formFactorProvider(), this);
+    return _layout;
+}
+
+NavController *ViewProviders::nav()
+{
+    if (!_nav)
+        _nav = new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
+                                 _providers->appTextProvider(), _providers->platform().timing,
+                                 _providers->platform().clock, this);
+    return _nav;
+}
+
+ConnectionIndicator *ViewProviders::indicator()
+{
+    if (!_indicator)
+        _indicator = new ConnectionIndicator(_providers->connectionProvider(),
+                                             _providers->effectiveNodeProvider(),
+                                             _providers->appTextProvider(), this);
+    return _indicator;
 }

@@ -10,13 +10,17 @@ class AuthForm;
 class ConnectionView;
 class DeviceLimitView;
 class OnboardingView;
+class ConnectionIndicator;
+class NavController;
 class Providers;
 class SettingsView;
 class QQmlEngine;
+class RootFlow;
 class TextTable;
 class ThemeController;
 class ToastCenter;
 class UpdatePrompt;
+class WindowLayout;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -36,6 +40,10 @@ class ViewProviders : public QObject {
     Q_PROPERTY(OnboardingView *onboarding READ onboarding CONSTANT)
     Q_PROPERTY(DeviceLimitView *deviceLimit READ deviceLimit CONSTANT)
     Q_PROPERTY(ConnectionView *connection READ connection CONSTANT)
+    Q_PROPERTY(RootFlow *rootFlow READ rootFlow CONSTANT)
+    Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(NavController *nav READ nav CONSTANT)
+    Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -65,6 +73,10 @@ public:
     OnboardingView *onboarding();
     DeviceLimitView *deviceLimit();
     ConnectionView *connection();
+    RootFlow *rootFlow();
+    WindowLayout *layout();
+    NavController *nav();
+    ConnectionIndicator *indicator();
 
 signals:
     void textChanged();
@@ -84,4 +96,8 @@ private:
     OnboardingView *_onboarding = nullptr;
     DeviceLimitView *_deviceLimit = nullptr;
     ConnectionView *_connection = nullptr;
+    RootFlow *_rootFlow = nullptr;
+    WindowLayout *_layout = nullptr;
+    NavController *_nav = nullptr;
+    ConnectionIndicator *_indicator = nullptr;
 };

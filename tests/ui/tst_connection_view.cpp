@@ -72,6 +72,7 @@ void TestConnectionView::figures_data()
     QTest::addColumn<bool>("smart");
     QTest::addColumn<std::optional<VpnStatsEvent>>("stats");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("pill");
     QTest::addColumn<QString>("cardTitle");
     QTest::addColumn<QString>("cardSubtitle");
@@ -80,27 +81,28 @@ void TestConnectionView::figures_data()
     const std::optional<VpnStatsEvent> none;
     QTest::newRow("off, smart, zh")
         << AppLang::zh << VpnPhase::off << tokyo(37) << true << none << u"未连接 · 轻点连接"_s
-        << u"智能选择 · 东京 · 37ms"_s << u"智能选择"_s << u"东京 · 37ms"_s
+        << u"○ 离线"_s << u"智能选择 · 东京 · 37ms"_s << u"智能选择"_s << u"东京 · 37ms"_s
         << QStringList{u"—"_s, u"KB/s"_s, u"—"_s, u"KB/s"_s, u"37"_s};
     QTest::newRow("connecting, chosen node, en")
         << AppLang::en << VpnPhase::connecting << tokyo(37) << false << none << u"Connecting…"_s
-        << u"Tokyo · 37ms"_s << u"Tokyo"_s << u"Tokyo · 37ms"_s
+        << u"○ Offline"_s << u"Tokyo · 37ms"_s << u"Tokyo"_s << u"Tokyo · 37ms"_s
         << QStringList{u"—"_s, u"KB/s"_s, u"—"_s, u"KB/s"_s, u"37"_s};
     QTest::newRow("chosen node in zh: English subtitle")
         << AppLang::zh << VpnPhase::off << tokyo(37) << false << none << u"未连接 · 轻点连接"_s
-        << u"东京 · 37ms"_s << u"东京"_s << u"Tokyo · 37ms"_s
+        << u"○ 离线"_s << u"东京 · 37ms"_s << u"东京"_s << u"Tokyo · 37ms"_s
         << QStringList{u"—"_s, u"KB/s"_s, u"—"_s, u"KB/s"_s, u"37"_s};
     QTest::newRow("on with figures")
         << AppLang::en << VpnPhase::on << tokyo(12) << true << std::optional(speeds(1536, 512))
-        << u"Connected · Encrypted"_s << u"Smart select · Tokyo · 12ms"_s << u"Smart select"_s
-        << u"Tokyo · 12ms"_s << QStringList{u"1.5"_s, u"KB/s"_s, u"512"_s, u"B/s"_s, u"12"_s};
+        << u"Connected · Encrypted"_s << u"● Online"_s << u"Smart select · Tokyo · 12ms"_s
+        << u"Smart select"_s << u"Tokyo · 12ms"_s
+        << QStringList{u"1.5"_s, u"KB/s"_s, u"512"_s, u"B/s"_s, u"12"_s};
     QTest::newRow("on, no statistics, no latency")
         << AppLang::zh << VpnPhase::on << tokyo(0) << false << none << u"已连接 · 网络已加密"_s
-        << u"东京 · —"_s << u"东京"_s << u"Tokyo · —"_s
+        << u"● 在线"_s << u"东京 · —"_s << u"东京"_s << u"Tokyo · —"_s
         << QStringList{u"—"_s, u"KB/s"_s, u"—"_s, u"KB/s"_s, u"—"_s};
     QTest::newRow("empty catalogue")
         << AppLang::zh << VpnPhase::off << loadingNode() << true << none << u"未连接 · 轻点连接"_s
-        << u"智能选择 · 加载中 · —"_s << u"智能选择"_s << u"加载中 · —"_s
+        << u"○ 离线"_s << u"智能选择 · 加载中 · —"_s << u"智能选择"_s << u"加载中 · —"_s
         << QStringList{u"—"_s, u"KB/s"_s, u"—"_s, u"KB/s"_s, u"—"_s};
 }
 
@@ -114,6 +116,7 @@ void TestConnectionView::figures()
     const ConnectionState state{phase, std::chrono::seconds(3725), std::nullopt};
     const ConnectFigures f = connectFigures(state, node, smart, stats, false, AppText::of(lang));
     QTEST(f.caption, "caption");
+    QTEST(f.status, "status");
     QCOMPARE(f.elapsed, u"01:02:05"_s);
     QCOMPARE(f.message, QString());
     QTEST((QStringList{f.down.value, f.down.unit, f.up.value, f.up.unit, f.pingValue}), "speedRow");

@@ -1,0 +1,201 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Velquin
+import Velquin.Controls
+
+// The home page: the connect button, what the connection is doing, the
+// controller's message and the node in use; while connected, the speeds.
+// The desktop layout is one centred column; the mobile one has the top bar,
+// the button in the free space and the speed row and node card at the foot.
+Item {
+    id: page
+
+    required property ViewProviders app
+    // True in the desktop shell; the layout follows the form factor alone.
+    required property bool embedded
+    readonly property ConnectionView connection: app.connection
+    readonly property bool desktop: app.layout.desktop
+    readonly property bool connected: connection.phase === ConnectionView.On
+
+    signal openNodes
+
+    // While the account loads, only a spinner.
+    Icon {
+        id: spinner
+
+        anchors.centerIn: parent
+        visible: page.connection.loading
+        width: 32
+        height: 32
+        name: "loader-circle"
+        color: Theme.scheme.accent
+        Accessible.role: Accessible.Animation
+        Accessible.name: page.app.text.pick("加载中", "Loading")
+
+        RotationAnimation on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: spinner.visible && page.Window.window !== null && page.Window.window.visible
+        }
+    }
+
+    component Caption: ColumnLayout {
+        spacing: 8
+
+        VelquinLabel {
+            objectName: "connectCaption"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: page.connection.caption
+            textStyle: VelquinText.h3
+            font.weight: Font.Bold
+            color: page.connected ? Theme.scheme.success : Theme.scheme.text
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        VelquinLabel {
+            objectName: "connectMessage"
+            Layout.fillWidth: true
+            visible: page.connection.message.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            text: page.connection.message
+            textStyle: VelquinText.sm
+            color: Theme.scheme.danger
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+    }
+
+    // Desktop: a centred, scrollable column.
+    Flickable {
+        anchors.fill: parent
+        visible: !page.connection.loading && page.desktop
+        contentHeight: Math.max(height, desktopColumn.implicitHeight + 64)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: desktopColumn
+
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 64, 520)
+            spacing: 22
+
+            ConnectButton {
+                objectName: "connectButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 10
+                size: 176
+                phase: page.connection.phase
+                label: page.app.text.connectNow
+                secureLabel: page.app.text.secure
+                elapsed: page.connection.elapsed
+                onClicked: page.connection.toggle()
+            }
+
+            Caption {
+                Layout.fillWidth: true
+            }
+
+            NodePill {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: desktopColumn.width
+                app: page.app
+            }
+
+            SpeedRow {
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                visible: page.connected
+                app: page.app
+            }
+        }
+    }
+
+    // Mobile: the top bar, then the button in the free space.
+    ColumnLayout {
+        anchors.fill: parent
+        visible: !page.connection.loading && !page.desktop
+        spacing: 0
+
+        AppTopBar {
+            Layout.fillWidth: true
+            brand: page.app.text.brand
+
+            VelquinLabel {
+                text: page.connection.status
+                textStyle: VelquinText.caption
+                font.weight: Font.Bold
+                color: page.connected ? Theme.scheme.success : Theme.scheme.textMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: Math.max(height, mobileColumn.implicitHeight)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: mobileColumn
+
+                width: parent.width
+                height: Math.max(parent.height, implicitHeight)
+                spacing: 16
+
+                Item {
+                    Layout.fillHeight: true
+                }
+
+                ConnectButton {
+                    objectName: "connectButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    size: 208
+                    phase: page.connection.phase
+                    label: page.app.text.connectNow
+                    secureLabel: page.app.text.secure
+                    elapsed: page.connection.elapsed
+                    onClicked: page.connection.toggle()
+                }
+
+                Caption {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.topMargin: 14
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                }
+
+                SpeedRow {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    visible: page.connected
+                    app: page.app
+                }
+
+                CurrentNodeCard {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 16
+                    app: page.app
+                    onClicked: page.openNodes()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Velquin
+import Velquin.Controls
+
+// Download, upload and latency while connected: three equal tiles.
+RowLayout {
+    id: row
+
+    required property ViewProviders app
+
+    spacing: 10
+
+    Repeater {
+        model: [
+            { icon: "arrow-down", label: row.app.text.pick("下载", "Down"),
+              value: row.app.connection.downValue, unit: row.app.connection.downUnit },
+            { icon: "arrow-up", label: row.app.text.pick("上传", "Up"),
+              value: row.app.connection.upValue, unit: row.app.connection.upUnit },
+            { icon: "activity", label: row.app.text.pick("延迟", "Ping"),
+              value: row.app.connection.pingValue, unit: "ms" }
+        ]
+
+        delegate: Item {
+            id: tile
+
+            required property var modelData
+
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            implicitHeight: 76
+            Accessible.role: Accessible.StaticText
+            Accessible.name: modelData.label + " " + modelData.value + " " + modelData.unit
+
+            Shadow {
+                box: card
+                radius: 14
+            }
+
+            Rectangle {
+                id: card
+
+                anchors.fill: parent
+                radius: 14
+                color: Theme.scheme.surface
+                border.width: 1
+                border.color: Theme.scheme.border
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+
+                    Row {
+                        spacing: 6
+
+                        Icon {
+                            width: 14
+                            height: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: tile.modelData.icon
+                            color: Theme.scheme.accent
+                        }
+
+                        VelquinLabel {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textStyle: VelquinText.caption
+                            text: tile.modelData.label
+                            color: Theme.scheme.textMuted
+                        }
+                    }
+
+                    Row {
+                        spacing: 4
+
+                        Text {
+                            id: figure
+
+                            text: tile.modelData.value
+                            color: Theme.scheme.text
+                            font.family: "JetBrains Mono"
+                            font.pixelSize: 18
+                            font.weight: Font.DemiBold
+                        }
+
+                        Text {
+                            anchors.baseline: figure.baseline
+                            text: tile.modelData.unit
+                            color: Theme.scheme.textMuted
+                            font.family: "JetBrains Mono"
+                            font.pixelSize: 11
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
