@@ -87,7 +87,7 @@ Rectangle {
 
             // The hero.
             ColumnLayout {
-                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
                 spacing: 8
                 opacity: screen.heroIn
                 transform: Translate { y: 14 * (1 - screen.heroIn) }

@@ -28,6 +28,7 @@ VelquinFieldBox {
             width: parent.width - eye.width - 6
             text: field.app.auth.password
             echoMode: field.app.auth.showPassword ? TextInput.Normal : TextInput.Password
+            passwordCharacter: "\u2022"
             Accessible.name: field.label
             onTextEdited: field.app.auth.password = text
             onAccepted: field.submitted()
