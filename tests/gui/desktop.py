@@ -151,12 +151,12 @@ class Desktop:
         keyring.stdin.close()
         deadline.wait_for(lambda: self._bus_has("org.freedesktop.secrets"), "the keyring")
 
-    def _start_devserver(self, deadline):
+    def _start_devserver(self, deadline, *extra):
         data = os.path.join(self._root, "devserver")
-        os.makedirs(data)
+        os.makedirs(data, exist_ok=True)
         argv = [os.path.join(self.bin_dir, "velquin-devserver"), "--port", "0", "--data", data,
-                "--no-latency-shaping", "--nodes", "4"]
-        server = self._start("devserver", argv)
+                "--no-latency-shaping", "--nodes", "4", *extra]
+        self._devserver = server = self._start("devserver", argv)
         pattern = re.compile(r"listening on (http://127\.0\.0\.1:\d+)")
         log = os.path.join(self.output_dir, "devserver.log")
 
@@ -170,6 +170,20 @@ class Desktop:
             return match is not None
 
         deadline.wait_for(listening, "the devserver")
+
+    def restart_devserver(self, *extra):
+        """Starts the devserver anew with more options (e.g. "--device-limit", "1"),
+        keeping its data; call it before velquin is started."""
+        self._stop(self._devserver)
+        os.remove(os.path.join(self.output_dir, "devserver.log"))
+        self.devserver_url = None
+        self._start_devserver(Deadline(20), *extra)
+
+    def start_tray(self):
+        """A system tray on the display, so that velquin shows its tray icon."""
+        self._start("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype",
+                               "request", "--height", "24"])
+        time.sleep(0.5)
 
     # -- the app -----------------------------------------------------------
 

@@ -34,12 +34,25 @@ class DevServer:
             raise AssertionError(f"{method} {path} answered {status}: {reply}")
         return reply
 
+    def sign_up_code(self, email):
+        """The last sign-up code the devserver sent to the address."""
+        query = urllib.parse.urlencode({"email": email})
+        return self._expect((200,), "GET", "/admin/code?" + query)["code"]
+
+    def nodes(self):
+        """The nodes with their listener state and open connections."""
+        return self._expect((200,), "GET", "/admin/nodes")["nodes"]
+
+    def stop_node(self, node_id):
+        """Stops a node's listener, which drops its connections."""
+        self._expect((200, 204), "POST",
+                     "/admin/nodes/" + urllib.parse.quote(node_id, safe="") + "/stop")
+
     def create_account(self, email, password, device_id=None):
         """Signs up through the API, as the app would, for the device; yields the tokens."""
         device_id = device_id or str(uuid.uuid4())
         self._expect((200, 204), "POST", "/v1/auth/code", {"email": email})
-        query = urllib.parse.urlencode({"email": email})
-        code = self._expect((200,), "GET", "/admin/code?" + query)["code"]
+        code = self.sign_up_code(email)
         device = {"id": device_id, "name": "gui-test", "platform": "linux",
                   "client_version": "0.1.0"}
         return self._expect((200, 201), "POST", "/v1/auth/register",

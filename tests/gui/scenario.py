@@ -44,6 +44,11 @@ class Session:
         """Starts velquin without waiting for it (a second instance that hands over and ends)."""
         return self.desktop.start_velquin(*args)
 
+    def restart_devserver(self, *args):
+        """The devserver started anew with more options, its data kept."""
+        self.desktop.restart_devserver(*args)
+        self.server = DevServer(self.desktop.devserver_url)
+
     def quit(self, ui):
         """Ends velquin the way the system asks an application to quit."""
         self.desktop.stop_velquin(ui.process)

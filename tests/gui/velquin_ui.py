@@ -117,12 +117,14 @@ class VelquinUi:
     # -- acting ------------------------------------------------------------
 
     def press(self, role=None, name=None, seconds=PATIENCE):
-        """Presses the element through its first accessible action."""
+        """Presses the element through its press action, or its first one."""
         node = self.find(role, name, seconds)
         action = node.queryAction()
         if action.nActions < 1:
             raise AssertionError(f"{_describe(role, name)} has no action")
-        action.doAction(0)
+        # A focusable tab lists "SetFocus" before "Press".
+        names = [action.getName(i) for i in range(action.nActions)]
+        action.doAction(names.index("Press") if "Press" in names else 0)
         return node
 
     def type_into(self, role, name, text, seconds=PATIENCE):

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Templates as T
 import Velquin
 import Velquin.Controls
 
@@ -36,7 +37,8 @@ Rectangle {
                 { signUp: true, label: tabs.app.text.pick("注册", "Sign up") }
             ]
 
-            delegate: Pressable {
+            // A tab button, so that screen readers hear a tab.
+            delegate: T.TabButton {
                 id: tab
 
                 required property var modelData
@@ -46,8 +48,15 @@ Rectangle {
                 width: (tabs.width - 8) / 2
                 height: tabs.height - 8
                 text: modelData.label
-                Accessible.role: Accessible.PageTab
-                Accessible.selected: selected
+                focusPolicy: Qt.StrongFocus
+                // The form decides the selection; a click only asks for it.
+                checkable: false
+                checked: selected
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
+                Accessible.onToggleAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: tabs.app.auth.selectTab(modelData.signUp)
 
                 background: FocusRing {

@@ -26,6 +26,8 @@ Rectangle {
 
     implicitHeight: 64
     radius: 14
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name + ", " + status + (isLocal ? ", " + localLabel.text : "")
     color: Theme.scheme.surface
     border.width: 1
     border.color: Theme.scheme.border

@@ -1,0 +1,136 @@
+"""Signing up and in, onboarding, the device limit, the connect page and the
+notices of a hidden window, as a user meets them."""
+import os
+import re
+import time
+import uuid
+
+from scenario import scenario
+from velquin_ui import wait
+
+EMAIL = "mei@example.com"
+PASSWORD = "tunnel-lizard"
+CONNECT = "点击连接"
+OFF = "未连接 · 轻点连接"
+ON = "已连接 · 网络已加密"
+RECONNECTING = "网络波动，正在重连…"
+FAILED = "连接失败,请重试"
+
+
+def reach_connect_page(ui):
+    ui.find("heading", "连接")
+    ui.find("push button", CONNECT)
+
+
+def sign_in(ui, password=PASSWORD):
+    """The log-in tab, with the e-mail prefilled or typed."""
+    email = ui.find("text", "邮箱")
+    if ui.text_of(email) != EMAIL:
+        ui.type_into("text", "邮箱", EMAIL)
+    ui.type_into("password text", None, password)
+    ui.press("push button", "登录")
+
+
+def log_of(s, ui):
+    path = os.path.join(s.desktop.output_dir, f"velquin-{s.uis.index(ui) + 1}.log")
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+@scenario
+def sign_up_and_onboarding_reach_the_connect_page(s):
+    ui = s.launch()
+    ui.press("page tab", "注册")
+    ui.type_into("text", "邮箱", EMAIL)
+    ui.press("push button", "发送验证码")
+    ui.find("label", "验证码已发送至 " + EMAIL)
+    ui.find("push button", "重新发送")
+    code = s.server.sign_up_code(EMAIL)
+    ui.type_into("text", "邮箱验证码", code)
+    ui.press("push button", "下一步")
+    ui.find("push button", "改邮箱")
+    ui.type_into("password text", None, PASSWORD)
+    ui.press("push button", "创建账户")
+    for step in ["下一步", "允许并继续", "开始使用"]:
+        ui.press("push button", step)
+    reach_connect_page(ui)
+    assert s.desktop.keyring_read("velquin_onboarded") == "1", "onboarding was not stored"
+
+
+@scenario
+def session_ended_elsewhere_then_signed_in_again(s):
+    s.store_session(EMAIL, PASSWORD)
+    ui = s.launch()
+    reach_connect_page(ui)
+    s.server.revoke_device(s.device_id)
+    # The validity check asks first; a request refused before it signs out at once.
+    wait(lambda: ui.shows("push button", "重新登录") or ui.shows("page tab", "登录"),
+         "the forced sign-out", seconds=60)
+    if ui.shows("push button", "重新登录"):
+        ui.press("push button", "重新登录")
+    ui.find("page tab", "登录")
+    wait(lambda: ui.text_of(ui.find("text", "邮箱")) == EMAIL, "the last e-mail prefilled")
+    sign_in(ui)
+    reach_connect_page(ui)
+    assert not ui.shows("push button", "跳过"), "onboarding shown a second time"
+
+
+@scenario
+def connect_shows_live_latency_and_disconnects(s):
+    s.store_session(EMAIL, PASSWORD)
+    ui = s.launch()
+    reach_connect_page(ui)
+    ui.find("label", OFF)
+    ui.press("push button", CONNECT)
+    ui.find("label", ON)
+    ui.find("label", re.compile(r"延迟 \d+ ms"))
+    ui.find("label", re.compile(r"下载 .+"))
+    ui.press("push button", CONNECT)
+    ui.find("label", OFF)
+    ui.wait_gone("label", re.compile(r"延迟 .*"))
+
+
+@scenario
+def device_limit_release_reaches_home(s):
+    s.restart_devserver("--device-limit", "1")
+    other = str(uuid.uuid4())
+    s.server.create_account(EMAIL, PASSWORD, other)
+    s.desktop.keyring_store("velquin_onboarded", "1")
+    ui = s.launch()
+    sign_in(ui)
+    ui.find(None, "设备数已达上限")
+    ui.find("label", "你的套餐最多 1 台设备，请移除一台以继续。")
+    ui.find("list item", re.compile(r".*, 本机"))
+    ui.find("list item", re.compile(r"gui-test, 最后在线 .*"))
+    ui.press("push button", "移除 gui-test")
+    reach_connect_page(ui)
+    token = s.desktop.keyring_read("velquin_access_token")
+    _, reply = s.server.request("GET", "/v1/me/devices", token=token)
+    left = [d["uuid"] for d in reply.get("devices", [])]
+    assert other not in left and len(left) == 1, f"devices left: {left}"
+
+
+@scenario
+def hidden_window_tells_of_a_drop(s):
+    s.desktop.start_tray()
+    s.store_session(EMAIL, PASSWORD)
+    ui = s.launch()
+    reach_connect_page(ui)
+    ui.press("push button", CONNECT)
+    ui.find("label", ON)
+    ui.close_window()
+    ui.wait_window(False)
+    # The node holding the tunnel: the one with a connection that stays.
+    tunnel = wait(lambda: next((n for n in s.server.nodes() if n["connections"] > 0), None),
+                  "the tunnel's node")
+    s.server.stop_node(tunnel["id"])
+    # The drop, then the reconnect that cannot open a tunnel to a stopped node.
+    for notice in [RECONNECTING, FAILED]:
+        wait(lambda: "[Tray] notice: " + notice in log_of(s, ui), f"the notice {notice!r}")
+    assert "notice (no tray)" not in log_of(s, ui), "no tray to show the notice"
+    # The tray's balloon shows the latest.
+    ui.find(None, FAILED, seconds=4)
+    # One notice per event.
+    time.sleep(1)
+    for notice in [RECONNECTING, FAILED]:
+        assert log_of(s, ui).count("[Tray] notice: " + notice) == 1, f"{notice!r} told twice"
