@@ -119,14 +119,15 @@ Rectangle {
     property int variant
     property real turn
     width: 400; height: 300; color: "#FAF8F4"
-    NumberAnimation on turn { from: 0; to: 1; duration: 1400; loops: Animation.Infinite }
+    NumberAnimation on turn { from: 0; to: 1; duration: 1400; loops: Animation.Infinite; running: root.variant < 3 }
+    Timer { interval: 33; repeat: true; running: root.variant === 3; onTriggered: root.turn = (root.turn + 33 / 1400) % 1 }
     Rectangle {
         anchors.centerIn: parent; width: 176; height: 176; radius: 88; color: "#B96A3D"
         ConnectRing {
-            visible: root.variant < 2
+            visible: root.variant !== 2
             anchors.centerIn: parent; width: 160; height: 160; phase: 1
             progress: root.variant === 0 ? root.turn : 0
-            rotation: root.variant === 1 ? root.turn * 360 : 0
+            rotation: root.variant !== 0 ? root.turn * 360 : 0
         }
         Shape {
             visible: root.variant === 2
@@ -156,8 +157,8 @@ QCoro::Task<> ringVariants()
         co_return;
     }
     const char *names[] = {"ring painted each frame", "ring painted once, turned",
-                           "ring drawn with Qt Quick Shapes"};
-    for (int variant = 0; variant < 3; ++variant) {
+                           "ring drawn with Qt Quick Shapes", "ring turned 30 times a second"};
+    for (int variant = 0; variant < 4; ++variant) {
         std::unique_ptr<QObject> root(
             component.createWithInitialProperties({{QStringLiteral("variant"), variant}}));
         if (!root) {

@@ -31,13 +31,14 @@ Pressable {
     text: label
     Behavior on size { NumberAnimation { duration: 360; easing.type: Easing.Bezier; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] } }
 
-    NumberAnimation on turn {
-        from: 0
-        to: 1
-        duration: 1400
-        loops: Animation.Infinite
+    // Thirty steps a second are smooth enough for a turning arc and cost half
+    // of following every frame in the software renderer (bench/connect_button).
+    Timer {
+        interval: 33
+        repeat: true
         running: button.connecting && button.visible && button.Window.window !== null
                  && button.Window.window.visible
+        onTriggered: button.turn = (button.turn + interval / 1400) % 1
     }
 
     background: Item {
@@ -98,7 +99,7 @@ Pressable {
         }
 
         // The arc is painted once and turned: cheaper in the software
-        // renderer than painting it anew for every frame (bench/connect_button).
+        // renderer than painting it anew each step (bench/connect_button).
         ConnectRing {
             anchors.centerIn: parent
             width: button.size - 16
