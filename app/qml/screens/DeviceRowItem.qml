@@ -25,26 +25,6 @@ CardRow {
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
     Accessible.name: displayName + ", " + statusText + ", " + detail
 
-    AdaptiveMenuItem {
-        id: renameItem
-        icon: "pencil"
-        label: row.menu.length > 0 ? row.menu[0].label : ""
-        onTriggered: row.renameAsked(row.uuid, row.name)
-    }
-    AdaptiveMenuItem {
-        id: logoutItem
-        icon: "log-out"
-        label: row.menu.length > 1 ? row.menu[1].label : ""
-        onTriggered: row.confirmAsked(row.uuid, false)
-    }
-    AdaptiveMenuItem {
-        id: clearItem
-        icon: "trash-2"
-        destructive: true
-        label: row.menu.length > 2 ? row.menu[2].label : ""
-        onTriggered: row.confirmAsked(row.uuid, true)
-    }
-
     RowLayout {
         id: content
         x: row.leftPadding
@@ -119,10 +99,39 @@ CardRow {
             }
         }
 
+        // This device can only be renamed; the entries' texts come from the row.
         AdaptiveMenuButton {
+            visible: row.thisDevice
             app: row.app
             iconColor: Theme.scheme.textMuted
-            items: row.thisDevice ? [renameItem] : [renameItem, logoutItem, clearItem]
+
+            AdaptiveMenuItem {
+                icon: "pencil"
+                label: row.menu[0].label
+                onTriggered: row.renameAsked(row.uuid, row.name)
+            }
+        }
+        AdaptiveMenuButton {
+            visible: !row.thisDevice
+            app: row.app
+            iconColor: Theme.scheme.textMuted
+
+            AdaptiveMenuItem {
+                icon: "pencil"
+                label: row.menu[0].label
+                onTriggered: row.renameAsked(row.uuid, row.name)
+            }
+            AdaptiveMenuItem {
+                icon: "log-out"
+                label: row.menu.length > 1 ? row.menu[1].label : ""
+                onTriggered: row.confirmAsked(row.uuid, false)
+            }
+            AdaptiveMenuItem {
+                icon: "trash-2"
+                destructive: true
+                label: row.menu.length > 2 ? row.menu[2].label : ""
+                onTriggered: row.confirmAsked(row.uuid, true)
+            }
         }
     }
 }
