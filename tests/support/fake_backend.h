@@ -54,6 +54,8 @@ public:
     void stop();
 
     const QList<RecordedRequest> &requests() const { return _requests; }
+    // Forgets the requests recorded so far (a long run would pile them up).
+    void clearRequests() { _requests.clear(); }
     int hits(const QByteArray &method, const QString &path) const;
 
 protected:
