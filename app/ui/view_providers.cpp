@@ -62,7 +62,8 @@ void ViewProviders::setLanguageZh(bool zh)
 ThemeController *ViewProviders::theme()
 {
     if (!_theme)
-        _theme = new ThemeController(_providers->themeModeProvider(), this);
+        _theme = new ThemeController(_providers->themeModeProvider(),
+                                     _providers->platform().timing.themeChange, this);
     return _theme;
 }
 

@@ -50,9 +50,14 @@ struct ConnectionFixture {
     ManualClock clock;
     std::unique_ptr<Providers> providers;
 
-    explicit ConnectionFixture(const QStringList &regions = {QStringLiteral("JP"),
-                                                             QStringLiteral("US"),
-                                                             QStringLiteral("SG")})
+    static QStringList regions()
+    {
+        return {QStringLiteral("JP"), QStringLiteral("US"), QStringLiteral("SG")};
+    }
+
+    // connectAttempt is how long the phase connecting may last.
+    explicit ConnectionFixture(const QStringList &regions = ConnectionFixture::regions(),
+                               std::chrono::milliseconds connectAttempt = 500ms)
     {
         serveCatalogue(regions);
         for (const QString &region : regions) {
@@ -77,7 +82,7 @@ struct ConnectionFixture {
         platform.hostName = QStringLiteral("test-host");
         platform.timing.elapsedTick = 10ms;
         platform.timing.watchdogPeriod = 30ms;
-        platform.timing.connectAttempt = 300ms;
+        platform.timing.connectAttempt = connectAttempt;
         platform.timing.probeAttempt = 50ms;
         platform.timing.request = 2s;
         platform.timing.nodesFetch = 2s;
