@@ -13,8 +13,10 @@
 #include "state/auth_provider.h"
 #include "state/connection_provider.h"
 #include "state/effective_node_holder.h"
+#include "state/form_factor.h"
 #include "state/local_device_id.h"
 #include "state/locale_controller.h"
+#include "state/nav_view.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
@@ -71,6 +73,20 @@ ThemeModeHolder *Providers::themeModeProvider()
         }
     }
     return _themeMode;
+}
+
+NavViewHolder *Providers::navViewProvider()
+{
+    if (!_navView)
+        _navView = new NavViewHolder(this);
+    return _navView;
+}
+
+FormFactorHolder *Providers::formFactorProvider()
+{
+    if (!_formFactor)
+        _formFactor = new FormFactorHolder(this);
+    return _formFactor;
 }
 
 NodesNotifier *Providers::nodesProvider()

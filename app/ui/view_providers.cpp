@@ -8,7 +8,11 @@
 #include "ui/account_view.h"
 #include "ui/contact_view.h"
 #include "ui/devices_view.h"
+#include "ui/root_flow.h"
 #include "ui/settings_view.h"
+#include "ui/shell/connection_indicator.h"
+#include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
@@ -111,4 +115,41 @@ ContactView *ViewProviders::contact()
     if (!_contact)
         _contact = new ContactView(_providers->appTextProvider(), this);
     return _contact;
-}
+    RootFlow *ViewProviders::rootFlow()
+    {
+        if (!_rootFlow) {
+            _rootFlow = new RootFlow(_providers, toast(), this);
+            // Sub-screens opened over the home shell close with it.
+            connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
+                if (_rootFlow->screen() != RootScreen::home)
+                    nav()->clearPushed();
+            });
+        }
+        return _rootFlow;
+    }
+
+    WindowLayout *ViewProviders::layout()
+    {
+        if (!_layout)
+            _layout = new WindowLayout(_providers->formFactorProvider(), this);
+        return _layout;
+    }
+
+    NavController *ViewProviders::nav()
+    {
+        if (!_nav)
+            _nav =
+                new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
+                                  _providers->appTextProvider(), _providers->platform().timing,
+                                  _providers->platform().clock, this);
+        return _nav;
+    }
+
+    ConnectionIndicator *ViewProviders::indicator()
+    {
+        if (!_indicator)
+            _indicator = new ConnectionIndicator(_providers->connectionProvider(),
+                                                 _providers->effectiveNodeProvider(),
+                                                 _providers->appTextProvider(), this);
+        return _indicator;
+    }
