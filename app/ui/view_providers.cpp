@@ -6,8 +6,12 @@
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
 #include "ui/account_view.h"
+#include "ui/auth_form.h"
+#include "ui/connection_view.h"
 #include "ui/contact_view.h"
+#include "ui/device_limit_view.h"
 #include "ui/devices_view.h"
+#include "ui/onboarding_view.h"
 #include "ui/root_flow.h"
 #include "ui/settings_view.h"
 #include "ui/shell/connection_indicator.h"
@@ -153,4 +157,32 @@ ConnectionIndicator *ViewProviders::indicator()
                                              _providers->effectiveNodeProvider(),
                                              _providers->appTextProvider(), this);
     return _indicator;
+}
+
+AuthForm *ViewProviders::auth()
+{
+    if (!_auth)
+        _auth = new AuthForm(_providers, this);
+    return _auth;
+}
+
+OnboardingView *ViewProviders::onboarding()
+{
+    if (!_onboarding)
+        _onboarding = new OnboardingView(_providers->appTextProvider(), this);
+    return _onboarding;
+}
+
+DeviceLimitView *ViewProviders::deviceLimit()
+{
+    if (!_deviceLimit)
+        _deviceLimit = new DeviceLimitView(_providers, this);
+    return _deviceLimit;
+}
+
+ConnectionView *ViewProviders::connection()
+{
+    if (!_connection)
+        _connection = new ConnectionView(_providers, this);
+    return _connection;
 }

@@ -8,6 +8,10 @@ class ContactView;
 class DevicesView;
 class ConnectionIndicator;
 class NavController;
+class AuthForm;
+class ConnectionView;
+class DeviceLimitView;
+class OnboardingView;
 class Providers;
 class SettingsView;
 class QQmlEngine;
@@ -36,6 +40,10 @@ class ViewProviders : public QObject {
     Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
     Q_PROPERTY(NavController *nav READ nav CONSTANT)
     Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
+    Q_PROPERTY(AuthForm *auth READ auth CONSTANT)
+    Q_PROPERTY(OnboardingView *onboarding READ onboarding CONSTANT)
+    Q_PROPERTY(DeviceLimitView *deviceLimit READ deviceLimit CONSTANT)
+    Q_PROPERTY(ConnectionView *connection READ connection CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -65,6 +73,10 @@ public:
     WindowLayout *layout();
     NavController *nav();
     ConnectionIndicator *indicator();
+    AuthForm *auth();
+    OnboardingView *onboarding();
+    DeviceLimitView *deviceLimit();
+    ConnectionView *connection();
 
 signals:
     void textChanged();
@@ -84,4 +96,8 @@ private:
     WindowLayout *_layout = nullptr;
     NavController *_nav = nullptr;
     ConnectionIndicator *_indicator = nullptr;
+    AuthForm *_auth = nullptr;
+    OnboardingView *_onboarding = nullptr;
+    DeviceLimitView *_deviceLimit = nullptr;
+    ConnectionView *_connection = nullptr;
 };
