@@ -4,6 +4,8 @@
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
+#include "ui/nodes/nodes_view.h"
+#include "ui/stats/stats_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 
@@ -57,4 +59,18 @@ ThemeController *ViewProviders::theme()
     if (!_theme)
         _theme = new ThemeController(_providers->themeModeProvider(), this);
     return _theme;
+}
+
+NodesView *ViewProviders::nodes()
+{
+    if (!_nodes)
+        _nodes = new NodesView(_providers, this);
+    return _nodes;
+}
+
+StatsView *ViewProviders::stats()
+{
+    if (!_stats)
+        _stats = new StatsView(_providers, this);
+    return _stats;
 }

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class NodesView;
 class Providers;
 class QQmlEngine;
 class TextTable;
+class StatsView;
 class ThemeController;
 
 // The root object the views are given: the QML face of this run's Providers.
@@ -16,6 +18,8 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(NodesView *nodes READ nodes CONSTANT)
+    Q_PROPERTY(StatsView *stats READ stats CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -34,6 +38,8 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    NodesView *nodes();
+    StatsView *stats();
 
 signals:
     void textChanged();
@@ -43,4 +49,6 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    NodesView *_nodes = nullptr;
+    StatsView *_stats = nullptr;
 };
