@@ -1,5 +1,6 @@
 #include "accounts.h"
 
+#include "control_text.h"
 #include "database.h"
 #include "password_hash.h"
 
@@ -14,7 +15,7 @@ QString Accounts::normalEmail(const QString &email)
 bool Accounts::plausibleEmail(const QString &email)
 {
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    return email.size() <= 254 && shape.match(email).hasMatch();
+    return email.size() <= 254 && !hasControlCharacters(email) && shape.match(email).hasMatch();
 }
 
 std::optional<Account> Accounts::find(const QString &email)

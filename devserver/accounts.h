@@ -22,6 +22,8 @@ public:
 
     // Lower case, without surrounding blanks: one account per address.
     static QString normalEmail(const QString &email);
+    // Something@somewhere.tld of at most 254 characters, without blanks or
+    // control characters.
     static bool plausibleEmail(const QString &email);
 
     std::optional<Account> find(const QString &email);

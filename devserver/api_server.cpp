@@ -1,5 +1,6 @@
 #include "api_server.h"
 
+#include "admin_access.h"
 #include "console.h"
 #include "devices.h"
 #include "http_reply.h"
@@ -30,10 +31,23 @@ QHttpServerResponse unauthorized()
                       QStringLiteral("Your session has expired. Please sign in again."));
 }
 
-QHttpServerResponse forbiddenPeer()
+QHttpServerResponse refusedAdmin(AdminRefusal refusal)
 {
+    switch (refusal) {
+    case AdminRefusal::notJson:
+        return errorReply(Status::UnsupportedMediaType, QStringLiteral("UNSUPPORTED_MEDIA_TYPE"),
+                          QStringLiteral("请求体须为 application/json"),
+                          QStringLiteral("The body must be sent as application/json"));
+    case AdminRefusal::foreignOrigin:
+        return errorReply(Status::Forbidden, QStringLiteral("FORBIDDEN"),
+                          QStringLiteral("不接受其他网站的请求"),
+                          QStringLiteral("Requests from other sites are refused"));
+    case AdminRefusal::foreignPeer:
+    case AdminRefusal::foreignHost:
+        break;
+    }
     return errorReply(Status::Forbidden, QStringLiteral("FORBIDDEN"),
-                      QStringLiteral("仅限本机访问"), QStringLiteral("Loopback peers only"));
+                      QStringLiteral("仅限本机访问"), QStringLiteral("Loopback only"));
 }
 
 } // namespace
@@ -93,14 +107,16 @@ void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg 
 void ApiServer::admin(const QString &path, Method method, Open handler)
 {
     open(path, method, [handler](const QHttpServerRequest &request) {
-        return request.remoteAddress().isLoopback() ? handler(request) : forbiddenPeer();
+        const auto refusal = adminRefusal(request);
+        return refusal ? refusedAdmin(*refusal) : handler(request);
     });
 }
 
 void ApiServer::adminWithArg(const QString &path, Method method, OpenWithArg handler)
 {
     openWithArg(path, method, [handler](const QString &arg, const QHttpServerRequest &request) {
-        return request.remoteAddress().isLoopback() ? handler(arg, request) : forbiddenPeer();
+        const auto refusal = adminRefusal(request);
+        return refusal ? refusedAdmin(*refusal) : handler(arg, request);
     });
 }
 

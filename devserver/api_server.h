@@ -10,7 +10,8 @@ class Devices;
 // The HTTP front: QHttpServer on 127.0.0.1 with one console line per
 // request (method, path without query, status, milliseconds). Routes come
 // in three kinds: open, signed in (a live access token, else 401) and admin
-// (loopback peers only). Handlers answer at once; nothing here waits.
+// (loopback only, and never for a web page of another site). Handlers answer at once; nothing here
+// waits.
 class ApiServer {
 public:
     using Method = QHttpServerRequest::Method;

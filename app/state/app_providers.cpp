@@ -73,11 +73,6 @@ NodesNotifier *Providers::nodesProvider()
         _nodes = new NodesNotifier(
             authProvider(), _apiBaseUrl(), [this] { return _isConnected(); }, _platform.timing,
             _platform.clock, this);
-        EffectiveNodeHolder *effective = effectiveNodeProvider();
-        NodesNotifier *nodes = _nodes;
-        connect(nodes, &NodesNotifier::changed, effective,
-                [nodes, effective] { effective->setNodes(nodes->nodes()); });
-        effective->setNodes(nodes->nodes());
     }
     return _nodes;
 }
@@ -92,7 +87,7 @@ SelectedNodeController *Providers::selectedNodeCodeProvider()
 EffectiveNodeHolder *Providers::effectiveNodeProvider()
 {
     if (!_effectiveNode)
-        _effectiveNode = new EffectiveNodeHolder(selectedNodeCodeProvider(), this);
+        _effectiveNode = new EffectiveNodeHolder(nodesProvider(), selectedNodeCodeProvider(), this);
     return _effectiveNode;
 }
 

@@ -1,13 +1,20 @@
 #include "ui/view_providers.h"
 
 #include "l10n/app_text.h"
+#include "state/account_providers.h"
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
+#include "ui/account_view.h"
+#include "ui/contact_view.h"
+#include "ui/devices_view.h"
 #include "ui/nodes/nodes_view.h"
+#include "ui/settings_view.h"
 #include "ui/stats/stats_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/toast_center.h"
+#include "ui/update_prompt.h"
 
 #include <QQmlEngine>
 
@@ -73,4 +80,50 @@ StatsView *ViewProviders::stats()
     if (!_stats)
         _stats = new StatsView(_providers, this);
     return _stats;
+}
+
+ToastCenter *ViewProviders::toast()
+{
+    if (!_toast)
+        _toast = new ToastCenter(_providers->platform().timing.toast, this);
+    return _toast;
+}
+
+AccountView *ViewProviders::account()
+{
+    if (!_account)
+        _account = new AccountView(_providers, this);
+    return _account;
+}
+
+DevicesView *ViewProviders::devices()
+{
+    if (!_devices)
+        _devices = new DevicesView(
+            _providers->devicesProvider(), _providers->localDeviceIdProvider(),
+            _providers->appTextProvider(), _providers->platform().timing.pageRefresh,
+            &QDateTime::currentDateTimeUtc, this);
+    return _devices;
+}
+
+SettingsView *ViewProviders::settings()
+{
+    if (!_settings)
+        _settings = new SettingsView(_providers, update(), this);
+    return _settings;
+}
+
+UpdatePrompt *ViewProviders::update()
+{
+    if (!_update)
+        _update =
+            new UpdatePrompt(_providers->appTextProvider(), _providers->platform().urlOpener, this);
+    return _update;
+}
+
+ContactView *ViewProviders::contact()
+{
+    if (!_contact)
+        _contact = new ContactView(_providers->appTextProvider(), this);
+    return _contact;
 }

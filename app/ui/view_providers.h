@@ -3,12 +3,18 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AccountView;
+class ContactView;
+class DevicesView;
 class NodesView;
 class Providers;
+class SettingsView;
 class QQmlEngine;
-class TextTable;
 class StatsView;
+class TextTable;
 class ThemeController;
+class ToastCenter;
+class UpdatePrompt;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -20,6 +26,12 @@ class ViewProviders : public QObject {
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
     Q_PROPERTY(NodesView *nodes READ nodes CONSTANT)
     Q_PROPERTY(StatsView *stats READ stats CONSTANT)
+    Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
+    Q_PROPERTY(AccountView *account READ account CONSTANT)
+    Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
+    Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
+    Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
+    Q_PROPERTY(ContactView *contact READ contact CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -40,6 +52,13 @@ public:
     ThemeController *theme();
     NodesView *nodes();
     StatsView *stats();
+    // The short notices over the window; C++ callers show them here too.
+    ToastCenter *toast();
+    AccountView *account();
+    DevicesView *devices();
+    SettingsView *settings();
+    UpdatePrompt *update();
+    ContactView *contact();
 
 signals:
     void textChanged();
@@ -51,4 +70,10 @@ private:
     ThemeController *_theme = nullptr;
     NodesView *_nodes = nullptr;
     StatsView *_stats = nullptr;
+    ToastCenter *_toast = nullptr;
+    AccountView *_account = nullptr;
+    DevicesView *_devices = nullptr;
+    SettingsView *_settings = nullptr;
+    UpdatePrompt *_update = nullptr;
+    ContactView *_contact = nullptr;
 };
