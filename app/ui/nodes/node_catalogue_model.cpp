@@ -86,7 +86,7 @@ QHash<int, QByteArray> NodeCatalogueModel::roleNames() const
     return {{IdRole, "nodeId"},           {RegionRole, "region"},
             {NameRole, "name"},           {SubtitleRole, "subtitle"},
             {PingLabelRole, "pingLabel"}, {BarsRole, "bars"},
-            {DownRole, "down"},           {SelectedRole, "selected"},
+            {DownRole, "isDown"},         {SelectedRole, "selected"},
             {FlagRole, "flag"},           {AccessibleNameRole, "accessibleName"}};
 }
 

@@ -51,8 +51,9 @@ void UsageLineChart::setLabels(const QStringList &labels)
 void UsageLineChart::paint(QPainter *painter)
 {
     const UsageChartGeometry geometry =
-        UsageChartGeometry::compute(_values, _labels, width(), height());
+        UsageChartGeometry::compute(_values, _labels, width() - 2 * _bleed, height());
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(_bleed, 0);
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
     painter->setFont(font);

@@ -18,6 +18,9 @@ class UsageLineChart : public QQuickPaintedItem {
     Q_PROPERTY(QColor gridColor MEMBER _gridColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor labelColor MEMBER _labelColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor dotColor MEMBER _dotColor NOTIFY colorsChanged)
+    // Room on each side for the labels at the ends, which stand half outside
+    // the chart's own width: the chart is drawn this far inside the item.
+    Q_PROPERTY(qreal bleed MEMBER _bleed NOTIFY colorsChanged)
 
 public:
     explicit UsageLineChart(QQuickItem *parent = nullptr);
@@ -41,4 +44,5 @@ private:
     QColor _gridColor;
     QColor _labelColor;
     QColor _dotColor;
+    qreal _bleed = 0;
 };
