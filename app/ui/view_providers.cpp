@@ -11,12 +11,14 @@
 #include "ui/contact_view.h"
 #include "ui/device_limit_view.h"
 #include "ui/devices_view.h"
+#include "ui/nodes/nodes_view.h"
 #include "ui/onboarding_view.h"
 #include "ui/root_flow.h"
 #include "ui/settings_view.h"
 #include "ui/shell/connection_indicator.h"
 #include "ui/shell/nav_controller.h"
 #include "ui/shell/window_layout.h"
+#include "ui/stats/stats_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
@@ -73,6 +75,20 @@ ThemeController *ViewProviders::theme()
         _theme = new ThemeController(_providers->themeModeProvider(),
                                      _providers->platform().timing.themeChange, this);
     return _theme;
+}
+
+NodesView *ViewProviders::nodes()
+{
+    if (!_nodes)
+        _nodes = new NodesView(_providers, this);
+    return _nodes;
+}
+
+StatsView *ViewProviders::stats()
+{
+    if (!_stats)
+        _stats = new StatsView(_providers, this);
+    return _stats;
 }
 
 ToastCenter *ViewProviders::toast()

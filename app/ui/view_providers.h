@@ -16,6 +16,11 @@ class Providers;
 class SettingsView;
 class QQmlEngine;
 class RootFlow;
+class NodesView;
+class Providers;
+class SettingsView;
+class QQmlEngine;
+class StatsView;
 class TextTable;
 class ThemeController;
 class ToastCenter;
@@ -30,6 +35,8 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(NodesView *nodes READ nodes CONSTANT)
+    Q_PROPERTY(StatsView *stats READ stats CONSTANT)
     Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
     Q_PROPERTY(AccountView *account READ account CONSTANT)
     Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
@@ -62,6 +69,8 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    NodesView *nodes();
+    StatsView *stats();
     // The short notices over the window; C++ callers show them here too.
     ToastCenter *toast();
     AccountView *account();
@@ -86,6 +95,8 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    NodesView *_nodes = nullptr;
+    StatsView *_stats = nullptr;
     ToastCenter *_toast = nullptr;
     AccountView *_account = nullptr;
     DevicesView *_devices = nullptr;
