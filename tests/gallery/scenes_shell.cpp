@@ -10,12 +10,12 @@ const SceneList scenes{
          // The stored session is still being read.
          w.keychain.hold();
          co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.untilShown(QStringLiteral("岚蜥"));
+         co_await w.untilShown(QStringLiteral("Velquin"));
      }},
     {QStringLiteral("signed-out"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch();
-         co_await w.untilShown(QStringLiteral("岚蜥"));
+         co_await w.untilShown(w.variant().zh ? QStringLiteral("登录") : QStringLiteral("Sign in"));
      }},
     {QStringLiteral("home"),
      [](SceneWorld &w) -> QCoro::Task<> {
