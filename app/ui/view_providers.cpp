@@ -115,41 +115,42 @@ ContactView *ViewProviders::contact()
     if (!_contact)
         _contact = new ContactView(_providers->appTextProvider(), this);
     return _contact;
-    RootFlow *ViewProviders::rootFlow()
-    {
-        if (!_rootFlow) {
-            _rootFlow = new RootFlow(_providers, toast(), this);
-            // Sub-screens opened over the home shell close with it.
-            connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
-                if (_rootFlow->screen() != RootScreen::home)
-                    nav()->clearPushed();
-            });
-        }
-        return _rootFlow;
-    }
+}
 
-    WindowLayout *ViewProviders::layout()
-    {
-        if (!_layout)
-            _layout = new WindowLayout(_providers->formFactorProvider(), this);
-        return _layout;
+RootFlow *ViewProviders::rootFlow()
+{
+    if (!_rootFlow) {
+        _rootFlow = new RootFlow(_providers, toast(), this);
+        // Sub-screens opened over the home shell close with it.
+        connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
+            if (_rootFlow->screen() != RootScreen::home)
+                nav()->clearPushed();
+        });
     }
+    return _rootFlow;
+}
 
-    NavController *ViewProviders::nav()
-    {
-        if (!_nav)
-            _nav =
-                new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
-                                  _providers->appTextProvider(), _providers->platform().timing,
-                                  _providers->platform().clock, this);
-        return _nav;
-    }
+WindowLayout *ViewProviders::layout()
+{
+    if (!_layout)
+        _layout = new WindowLayout(_providers->formFactorProvider(), this);
+    return _layout;
+}
 
-    ConnectionIndicator *ViewProviders::indicator()
-    {
-        if (!_indicator)
-            _indicator = new ConnectionIndicator(_providers->connectionProvider(),
-                                                 _providers->effectiveNodeProvider(),
-                                                 _providers->appTextProvider(), this);
-        return _indicator;
-    }
+NavController *ViewProviders::nav()
+{
+    if (!_nav)
+        _nav = new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
+                                 _providers->appTextProvider(), _providers->platform().timing,
+                                 _providers->platform().clock, this);
+    return _nav;
+}
+
+ConnectionIndicator *ViewProviders::indicator()
+{
+    if (!_indicator)
+        _indicator = new ConnectionIndicator(_providers->connectionProvider(),
+                                             _providers->effectiveNodeProvider(),
+                                             _providers->appTextProvider(), this);
+    return _indicator;
+}
