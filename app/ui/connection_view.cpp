@@ -9,6 +9,7 @@
 #include "state/connection_provider.h"
 #include "state/effective_node_holder.h"
 #include "state/smart_select_holder.h"
+#include "ui/nodes/country_code.h"
 #include "util/display_text.h"
 
 namespace {
@@ -117,6 +118,11 @@ void ConnectionView::_setForeground(bool foreground)
     _foreground = foreground;
     if (foreground)
         _update(true);
+}
+
+QString ConnectionView::flagSource(const QString &region, int size) const
+{
+    return CountryCode::flagSource(region, size);
 }
 
 void ConnectionView::toggle()

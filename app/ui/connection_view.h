@@ -103,6 +103,9 @@ public:
     QString upUnit() const { return _shown.up.unit; }
     QString pingValue() const { return _shown.pingValue; }
 
+    // The flag of a region for a badge of the given size; empty when there is none.
+    Q_INVOKABLE QString flagSource(const QString &region, int size) const;
+
     // Connects when off, disconnects when on, nothing while connecting.
     Q_INVOKABLE void toggle();
 

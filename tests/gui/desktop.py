@@ -41,8 +41,9 @@ def _read_line(fd, deadline, what):
 
 
 class Desktop:
-    def __init__(self, bin_dir, output_dir):
+    def __init__(self, bin_dir, output_dir, accessibility=True):
         self.bin_dir = bin_dir
+        self.accessibility = accessibility
         self.output_dir = output_dir
         os.makedirs(output_dir, exist_ok=True)
         self._root = tempfile.mkdtemp(prefix="velquin-gui-")
@@ -99,7 +100,8 @@ class Desktop:
         deadline = Deadline(20)
         self._start_display(deadline)
         self._start_session_bus(deadline)
-        self._start_accessibility_bus(deadline)
+        if self.accessibility:
+            self._start_accessibility_bus(deadline)
         self._start_keyring(deadline)
         self._start_devserver(deadline)
         return self
@@ -119,12 +121,30 @@ class Desktop:
         self.close()
 
     def _start_display(self, deadline):
-        read, write = os.pipe()
-        self._start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write,))
-        os.close(write)
-        self.display = ":" + _read_line(read, deadline, "Xvfb")
-        self.env["DISPLAY"] = self.display
+        # Several tests start servers at once; a display another server took
+        # in the meantime refuses us, and we start again on another one.
+        while True:
+            read, write = os.pipe()
+            server = self._start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                          "1280x800x24", "-nolisten", "tcp"], pass_fds=(write,))
+            os.close(write)
+            display = ":" + _read_line(read, deadline, "Xvfb")
+            if self._answers(display):
+                self.display = display
+                self.env["DISPLAY"] = display
+                return
+            self._stop(server)
+            self._processes.remove(server)
+            deadline.check("a display of our own")
+
+    @staticmethod
+    def _answers(display):
+        from Xlib import display as xdisplay, error
+        try:
+            xdisplay.Display(display).close()
+            return True
+        except (error.DisplayError, error.ConnectionClosedError, OSError):
+            return False
 
     def _start_session_bus(self, deadline):
         read, write = os.pipe()
@@ -194,21 +214,28 @@ class Desktop:
                        input=value.encode(), env=self.env, check=True, timeout=10)
 
     def keyring_read(self, key):
+        """The text the keyring holds under the key, or None."""
         result = subprocess.run(["secret-tool", "lookup", "user", key, "server", "Velquin"],
                                 env=self.env, capture_output=True, timeout=10)
         return result.stdout.decode() if result.returncode == 0 else None
 
-    def start_velquin(self, *args):
-        """Starts velquin; several may run, as a user starting it twice."""
+    def app_env(self):
+        """The environment velquin (or another Qt program) runs in here."""
         env = dict(self.env)
         env.update({
             "QT_QPA_PLATFORM": "xcb",
             "QT_QUICK_BACKEND": "software",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "VELQUIN_API_BASE_URL": self.devserver_url,
             "VELQUIN_WEB_BASE_URL": self.devserver_url,
             "VELQUIN_INSTANCE_PORT": str(self.instance_port),
         })
+        if self.accessibility:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        return env
+
+    def start_velquin(self, *args):
+        """Starts velquin; several may run, as a user starting it twice."""
+        env = self.app_env()
         self._apps += 1
         log = open(os.path.join(self.output_dir, f"velquin-{self._apps}.log"), "ab")
         self._logs.append(log)

@@ -22,25 +22,11 @@ Item {
     signal openNodes
 
     // While the account loads, only a spinner.
-    Icon {
-        id: spinner
-
+    Spinner {
         anchors.centerIn: parent
         visible: page.connection.loading
-        width: 32
-        height: 32
-        name: "loader-circle"
-        color: Theme.scheme.accent
-        Accessible.role: Accessible.Animation
+        size: 32
         Accessible.name: page.app.text.pick("加载中", "Loading")
-
-        RotationAnimation on rotation {
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
-            running: spinner.visible && page.Window.window !== null && page.Window.window.visible
-        }
     }
 
     component Caption: ColumnLayout {

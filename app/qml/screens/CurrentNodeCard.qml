@@ -28,15 +28,16 @@ Item {
         border.color: Theme.scheme.border
     }
 
-    FlagBadge {
+    CountryCode {
         id: flag
 
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        app: card.app
         size: 38
         highlighted: true
+        region: card.app.connection.region
+        flag: card.app.connection.flagSource(region, 38)
     }
 
     Column {

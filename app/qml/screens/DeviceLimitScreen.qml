@@ -13,7 +13,6 @@ Rectangle {
 
     required property ViewProviders app
     readonly property DeviceLimitView view: app.deviceLimit
-    readonly property bool shown: visible && Window.window !== null && Window.window.visible
 
     color: Theme.scheme.bg
     Component.onCompleted: view.open()
@@ -98,30 +97,15 @@ Rectangle {
                     width: list.width
                     app: screen.app
                     busy: screen.view.removing
-                    spinning: screen.shown
                     onRemove: uuid => screen.view.remove(uuid)
                 }
             }
 
-            Icon {
-                id: spinner
-
+            Spinner {
                 anchors.centerIn: parent
                 visible: screen.view.loading
-                width: 28
-                height: 28
-                name: "loader-circle"
-                color: Theme.scheme.accent
-                Accessible.role: Accessible.Animation
+                size: 28
                 Accessible.name: screen.app.text.pick("加载中", "Loading")
-
-                RotationAnimation on rotation {
-                    from: 0
-                    to: 360
-                    duration: 1000
-                    loops: Animation.Infinite
-                    running: spinner.visible && screen.shown
-                }
             }
         }
 

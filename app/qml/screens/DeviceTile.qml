@@ -19,8 +19,6 @@ Rectangle {
     required property bool isRemoving
     // Some removal runs: every "Remove" waits for it.
     property bool busy: false
-    // The window shows the tile: only then does a spinner turn.
-    property bool spinning: false
 
     signal remove(string uuid)
 
@@ -94,24 +92,11 @@ Rectangle {
             }
         }
 
-        Icon {
-            id: removing
-
+        Spinner {
             visible: tile.isRemoving
-            width: 20
-            height: 20
-            name: "loader-circle"
+            size: 20
             color: Theme.scheme.danger
-            Accessible.role: Accessible.Animation
             Accessible.name: tile.app.text.pick("正在移除", "Removing")
-
-            RotationAnimation on rotation {
-                from: 0
-                to: 360
-                duration: 1000
-                loops: Animation.Infinite
-                running: removing.visible && tile.spinning
-            }
         }
 
         Pressable {

@@ -23,10 +23,11 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 8
 
-        FlagBadge {
+        CountryCode {
             anchors.verticalCenter: parent.verticalCenter
-            app: pill.app
             size: 20
+            region: pill.app.connection.region
+            flag: pill.app.connection.flagSource(region, 20)
         }
 
         Icon {

@@ -3,97 +3,111 @@ import QtQuick.Layouts
 import Velquin
 import Velquin.Controls
 
-// Download, upload and latency while connected: three equal tiles.
+// Download, upload and latency while connected: three equal tiles. The tiles
+// stay; only their figures change each second.
 RowLayout {
     id: row
 
     required property ViewProviders app
 
-    spacing: 10
+    component SpeedTile: Item {
+        id: tile
 
-    Repeater {
-        model: [
-            { icon: "arrow-down", label: row.app.text.pick("下载", "Down"),
-              value: row.app.connection.downValue, unit: row.app.connection.downUnit },
-            { icon: "arrow-up", label: row.app.text.pick("上传", "Up"),
-              value: row.app.connection.upValue, unit: row.app.connection.upUnit },
-            { icon: "activity", label: row.app.text.pick("延迟", "Ping"),
-              value: row.app.connection.pingValue, unit: "ms" }
-        ]
+        required property string icon
+        required property string label
+        required property string value
+        required property string unit
 
-        delegate: Item {
-            id: tile
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: 76
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + " " + value + " " + unit
 
-            required property var modelData
+        Shadow {
+            box: card
+            radius: 14
+        }
 
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            implicitHeight: 76
-            Accessible.role: Accessible.StaticText
-            Accessible.name: modelData.label + " " + modelData.value + " " + modelData.unit
+        Rectangle {
+            id: card
 
-            Shadow {
-                box: card
-                radius: 14
-            }
+            anchors.fill: parent
+            radius: 14
+            color: Theme.scheme.surface
+            border.width: 1
+            border.color: Theme.scheme.border
 
-            Rectangle {
-                id: card
+            Column {
+                anchors.left: parent.left
+                anchors.leftMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
 
-                anchors.fill: parent
-                radius: 14
-                color: Theme.scheme.surface
-                border.width: 1
-                border.color: Theme.scheme.border
-
-                Column {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
+                Row {
                     spacing: 6
 
-                    Row {
-                        spacing: 6
-
-                        Icon {
-                            width: 14
-                            height: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: tile.modelData.icon
-                            color: Theme.scheme.accent
-                        }
-
-                        VelquinLabel {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textStyle: VelquinText.caption
-                            text: tile.modelData.label
-                            color: Theme.scheme.textMuted
-                        }
+                    Icon {
+                        width: 14
+                        height: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: tile.icon
+                        color: Theme.scheme.accent
                     }
 
-                    Row {
-                        spacing: 4
+                    VelquinLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: VelquinText.caption
+                        text: tile.label
+                        color: Theme.scheme.textMuted
+                    }
+                }
 
-                        Text {
-                            id: figure
+                Row {
+                    spacing: 4
 
-                            text: tile.modelData.value
-                            color: Theme.scheme.text
-                            font.family: "JetBrains Mono"
-                            font.pixelSize: 18
-                            font.weight: Font.DemiBold
-                        }
+                    Text {
+                        id: figure
 
-                        Text {
-                            anchors.baseline: figure.baseline
-                            text: tile.modelData.unit
-                            color: Theme.scheme.textMuted
-                            font.family: "JetBrains Mono"
-                            font.pixelSize: 11
-                        }
+                        text: tile.value
+                        color: Theme.scheme.text
+                        font.family: "JetBrains Mono"
+                        font.pixelSize: 18
+                        font.weight: Font.DemiBold
+                    }
+
+                    Text {
+                        anchors.baseline: figure.baseline
+                        text: tile.unit
+                        color: Theme.scheme.textMuted
+                        font.family: "JetBrains Mono"
+                        font.pixelSize: 11
                     }
                 }
             }
         }
+    }
+
+    spacing: 10
+
+    SpeedTile {
+        icon: "arrow-down"
+        label: row.app.text.pick("下载", "Down")
+        value: row.app.connection.downValue
+        unit: row.app.connection.downUnit
+    }
+
+    SpeedTile {
+        icon: "arrow-up"
+        label: row.app.text.pick("上传", "Up")
+        value: row.app.connection.upValue
+        unit: row.app.connection.upUnit
+    }
+
+    SpeedTile {
+        icon: "activity"
+        label: row.app.text.pick("延迟", "Ping")
+        value: row.app.connection.pingValue
+        unit: "ms"
     }
 }
