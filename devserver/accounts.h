@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -28,9 +29,11 @@ public:
 
     std::optional<Account> find(const QString &email);
     std::optional<Account> byId(qint64 id);
-    // Yields nothing when the e-mail is already taken.
-    std::optional<Account> create(const QString &email, const QString &password);
-    std::optional<Account> verify(const QString &email, const QString &password);
+    // Yields nothing when the e-mail is already taken. Both hash on a worker
+    // thread (a fraction of a second each, on purpose); the database is only
+    // used on this one.
+    QCoro::Task<std::optional<Account>> create(QString email, QString password);
+    QCoro::Task<std::optional<Account>> verify(QString email, QString password);
 
 private:
     Database &_db;

@@ -1,8 +1,10 @@
 #include "api_server.h"
 
 #include "admin_access.h"
+#include "connection_guard.h"
 #include "console.h"
 #include "devices.h"
+#include "http_listener.h"
 #include "http_reply.h"
 
 #include <QElapsedTimer>
@@ -16,12 +18,14 @@ QString methodName(QHttpServerRequest::Method method)
     return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("?");
 }
 
+void logRequest(const QString &method, const QString &path, int status, qint64 ms)
+{
+    consoleLine(QStringLiteral("%1 %2 %3 %4 ms").arg(method, path).arg(status).arg(ms));
+}
+
 void logRequest(const QHttpServerRequest &request, int status, qint64 ms)
 {
-    consoleLine(QStringLiteral("%1 %2 %3 %4 ms")
-                    .arg(methodName(request.method()), request.url().path())
-                    .arg(status)
-                    .arg(ms));
+    logRequest(methodName(request.method()), request.url().path(), status, ms);
 }
 
 QHttpServerResponse unauthorized()
@@ -69,7 +73,13 @@ ApiServer::ApiServer(Sessions &sessions, Devices &devices)
 
 quint16 ApiServer::listen(quint16 port)
 {
-    return _server.listen(QHostAddress::LocalHost, port);
+    auto *listener = new HttpListener(&_server);
+    if (!listener->listen(QHostAddress::LocalHost, port)) {
+        delete listener;
+        return 0;
+    }
+    _server.bind(listener);
+    return listener->serverPort();
 }
 
 void ApiServer::open(const QString &path, Method method, Open handler)
@@ -77,6 +87,15 @@ void ApiServer::open(const QString &path, Method method, Open handler)
     _server.route(path, method, [this, handler](const QHttpServerRequest &request) {
         return _timed(request, [&] { return handler(request); });
     });
+}
+
+void ApiServer::openAsync(const QString &path, Method method, OpenAsync handler)
+{
+    _server.route(path, method,
+                  [handler](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                      _answerLater(handler(request.body()), std::move(responder),
+                                   methodName(request.method()), request.url().path());
+                  });
 }
 
 void ApiServer::openWithArg(const QString &path, Method method, OpenWithArg handler)
@@ -128,6 +147,20 @@ ApiServer::Reply ApiServer::_timed(const QHttpServerRequest &request,
     Reply reply = handler();
     logRequest(request, int(reply.statusCode()), timer.elapsed());
     return reply;
+}
+
+QCoro::Task<> ApiServer::_answerLater(QCoro::Task<Reply> work, QHttpServerResponder responder,
+                                      QString method, QString path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The connection, and the request with it, may end while the work runs.
+    const QPointer<QTcpSocket> socket = responder.socket();
+    const ConnectionGuard::Hold hold = ConnectionGuard::hold(socket);
+    const Reply reply = co_await std::move(work);
+    logRequest(method, path, int(reply.statusCode()), timer.elapsed());
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        reply.write(std::move(responder));
 }
 
 std::optional<Session> ApiServer::_session(const QHttpServerRequest &request)

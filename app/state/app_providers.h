@@ -14,6 +14,7 @@ class AppTextHolder;
 class ConnectionController;
 class VpnStatsHolder;
 class EffectiveNodeHolder;
+class FormFactorHolder;
 class LocaleController;
 class SelectedNodeController;
 class SettingsController;
@@ -30,6 +31,7 @@ class DevicesNotifier;
 class LocalDeviceIdHolder;
 class MeLoadingHolder;
 class MeNotifier;
+class NavViewHolder;
 class NodesNotifier;
 class TokenStore;
 class UpdateChecker;
@@ -54,6 +56,10 @@ public:
     AppTextHolder *appTextProvider();
     // Light, dark or follow the system; every start follows the system.
     ThemeModeHolder *themeModeProvider();
+    // The destination of the home shells (connect at every start) and the
+    // form factor of the main window.
+    NavViewHolder *navViewProvider();
+    FormFactorHolder *formFactorProvider();
 
     // The node catalogue; its first read builds it (a signed-in user's list
     // is fetched and measured).
@@ -108,6 +114,8 @@ private:
     LocaleController *_locale = nullptr;
     AppTextHolder *_appText = nullptr;
     ThemeModeHolder *_themeMode = nullptr;
+    NavViewHolder *_navView = nullptr;
+    FormFactorHolder *_formFactor = nullptr;
     NodesNotifier *_nodes = nullptr;
     SelectedNodeController *_selectedNodeCode = nullptr;
     EffectiveNodeHolder *_effectiveNode = nullptr;

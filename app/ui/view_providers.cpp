@@ -9,7 +9,11 @@
 #include "ui/contact_view.h"
 #include "ui/devices_view.h"
 #include "ui/nodes/nodes_view.h"
+#include "ui/root_flow.h"
 #include "ui/settings_view.h"
+#include "ui/shell/connection_indicator.h"
+#include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/stats/stats_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
@@ -64,7 +68,8 @@ void ViewProviders::setLanguageZh(bool zh)
 ThemeController *ViewProviders::theme()
 {
     if (!_theme)
-        _theme = new ThemeController(_providers->themeModeProvider(), this);
+        _theme = new ThemeController(_providers->themeModeProvider(),
+                                     _providers->platform().timing.themeChange, this);
     return _theme;
 }
 
@@ -126,4 +131,42 @@ ContactView *ViewProviders::contact()
     if (!_contact)
         _contact = new ContactView(_providers->appTextProvider(), this);
     return _contact;
+}
+
+RootFlow *ViewProviders::rootFlow()
+{
+    if (!_rootFlow) {
+        _rootFlow = new RootFlow(_providers, toast(), this);
+        // Sub-screens opened over the home shell close with it.
+        connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
+            if (_rootFlow->screen() != RootScreen::home)
+                nav()->clearPushed();
+        });
+    }
+    return _rootFlow;
+}
+
+WindowLayout *ViewProviders::layout()
+{
+    if (!_layout)
+        _layout = new WindowLayout(_providers->formFactorProvider(), this);
+    return _layout;
+}
+
+NavController *ViewProviders::nav()
+{
+    if (!_nav)
+        _nav = new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
+                                 _providers->appTextProvider(), _providers->platform().timing,
+                                 _providers->platform().clock, this);
+    return _nav;
+}
+
+ConnectionIndicator *ViewProviders::indicator()
+{
+    if (!_indicator)
+        _indicator = new ConnectionIndicator(_providers->connectionProvider(),
+                                             _providers->effectiveNodeProvider(),
+                                             _providers->appTextProvider(), this);
+    return _indicator;
 }

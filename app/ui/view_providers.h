@@ -6,15 +6,19 @@
 class AccountView;
 class ContactView;
 class DevicesView;
+class ConnectionIndicator;
+class NavController;
 class NodesView;
 class Providers;
-class SettingsView;
 class QQmlEngine;
+class RootFlow;
+class SettingsView;
 class StatsView;
 class TextTable;
 class ThemeController;
 class ToastCenter;
 class UpdatePrompt;
+class WindowLayout;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -32,6 +36,10 @@ class ViewProviders : public QObject {
     Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
     Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
     Q_PROPERTY(ContactView *contact READ contact CONSTANT)
+    Q_PROPERTY(RootFlow *rootFlow READ rootFlow CONSTANT)
+    Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(NavController *nav READ nav CONSTANT)
+    Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -59,6 +67,10 @@ public:
     SettingsView *settings();
     UpdatePrompt *update();
     ContactView *contact();
+    RootFlow *rootFlow();
+    WindowLayout *layout();
+    NavController *nav();
+    ConnectionIndicator *indicator();
 
 signals:
     void textChanged();
@@ -76,4 +88,8 @@ private:
     SettingsView *_settings = nullptr;
     UpdatePrompt *_update = nullptr;
     ContactView *_contact = nullptr;
+    RootFlow *_rootFlow = nullptr;
+    WindowLayout *_layout = nullptr;
+    NavController *_nav = nullptr;
+    ConnectionIndicator *_indicator = nullptr;
 };

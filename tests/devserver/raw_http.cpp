@@ -2,7 +2,40 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QRegularExpression>
+
+QJsonObject RawAnswer::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+std::optional<RawAnswer> takeAnswer(QByteArray &received)
+{
+    static const QRegularExpression statusLine(QStringLiteral("^HTTP/1\\.[01] (\\d{3})"));
+    static const QRegularExpression length(QStringLiteral("\\r\\ncontent-length:\\s*(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return std::nullopt;
+    RawAnswer answer;
+    answer.head = received.first(headEnd);
+    const QString head = QString::fromLatin1(answer.head);
+    answer.status = statusLine.match(head).captured(1).toInt();
+    const qsizetype bodyLength = length.match(head).captured(1).toLongLong();
+    if (received.size() < headEnd + 4 + bodyLength)
+        return std::nullopt;
+    answer.body = received.sliced(headEnd + 4, bodyLength);
+    received.remove(0, headEnd + 4 + bodyLength);
+    return answer;
+}
+
+QByteArray rawRequest(const QByteArray &method, const QByteArray &path, const QByteArray &body,
+                      const QByteArray &headers)
+{
+    return method + ' ' + path + " HTTP/1.1\r\nHost: localhost\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
 
 RawConnection::RawConnection(quint16 port)
 {
@@ -13,33 +46,19 @@ RawConnection::RawConnection(quint16 port)
 void RawConnection::send(const QByteArray &bytes)
 {
     _socket.write(bytes);
-    _socket.waitForBytesWritten(5000);
+    while (_socket.bytesToWrite() > 0 && _socket.waitForBytesWritten(5000)) {
+    }
 }
 
 RawAnswer RawConnection::answer(int limitMs)
 {
-    static const QRegularExpression statusLine(QStringLiteral("^HTTP/1\\.[01] (\\d{3})"));
-    static const QRegularExpression length(QStringLiteral("\\r\\ncontent-length:\\s*(\\d+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
     const QDeadlineTimer deadline(limitMs);
-    RawAnswer answer;
-    qsizetype headEnd = -1;
-    qsizetype bodyLength = 0;
     while (true) {
-        _pending += _socket.readAll();
-        if (headEnd < 0 && (headEnd = _pending.indexOf("\r\n\r\n")) >= 0) {
-            answer.head = _pending.first(headEnd);
-            const QString head = QString::fromLatin1(answer.head);
-            answer.status = statusLine.match(head).captured(1).toInt();
-            bodyLength = length.match(head).captured(1).toLongLong();
-        }
-        if (headEnd >= 0 && _pending.size() >= headEnd + 4 + bodyLength) {
-            answer.body = _pending.sliced(headEnd + 4, bodyLength);
-            _pending.remove(0, headEnd + 4 + bodyLength);
-            return answer;
-        }
+        _received += _socket.readAll();
+        if (auto answer = takeAnswer(_received))
+            return *answer;
         if (deadline.hasExpired() || !_socket.waitForReadyRead(int(deadline.remainingTime())))
-            return headEnd >= 0 ? answer : RawAnswer{};
+            return {};
     }
 }
 
@@ -48,7 +67,7 @@ bool RawConnection::waitForClose(int limitMs)
     const QDeadlineTimer deadline(limitMs);
     while (_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
         _socket.waitForReadyRead(int(deadline.remainingTime()));
-        _socket.readAll();
+        _received += _socket.readAll();
     }
     return _socket.state() != QAbstractSocket::ConnectedState;
 }

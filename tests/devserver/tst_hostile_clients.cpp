@@ -1,11 +1,26 @@
 #include "dev_server.h"
 #include "raw_http.h"
 
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <unistd.h>
 
 namespace {
+
+// User and system CPU time of a process so far, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+    return fields.value(12).toLongLong() + fields.value(13).toLongLong();
+}
 
 QByteArray nodeStatus(DevServer &server, const QString &region)
 {
@@ -119,9 +134,8 @@ private slots:
         QFETCH(QString, notes);
         const QByteArray typeLine =
             contentType.isEmpty() ? QByteArray() : "Content-Type: " + contentType + "\r\n";
-        const RawAnswer published = rawExchange(
-            _port, "POST /admin/version HTTP/1.1\r\nHost: localhost\r\n" + typeLine +
-                       "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const RawAnswer published =
+            rawExchange(_port, rawRequest("POST", "/admin/version", body, typeLine));
         QCOMPARE(published.status, status);
         const QJsonObject current = _server->send("GET", QStringLiteral("/version")).json;
         QCOMPARE(text(current, "version"), version);
@@ -166,6 +180,154 @@ private slots:
         QVERIFY(!console.contains("\n[00:00:00.000]"));
         for (const char c : console)
             QVERIFY2(c == '\n' || uchar(c) >= 0x20, console.constData());
+    }
+
+    void requestSizeIsCapped_data()
+    {
+        QTest::addColumn<QByteArray>("framing");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("status");
+        const qint64 cap = 1024 * 1024;
+        QTest::newRow("just under the cap") << QByteArray("Content-Length") << cap - 1024 << 400;
+        QTest::newRow("just over the cap") << QByteArray("Content-Length") << cap + 1 << 413;
+        QTest::newRow("2 GiB announced, 2 MiB sent")
+            << QByteArray("Content-Length: 2147483648") << 2 * cap << 413;
+        QTest::newRow("chunks that never end")
+            << QByteArray("Transfer-Encoding: chunked") << 2 * cap << 413;
+    }
+
+    // A request over the cap is answered 413 before the rest is read, and
+    // the server goes on serving.
+    void requestSizeIsCapped()
+    {
+        QFETCH(QByteArray, framing);
+        QFETCH(qint64, size);
+        QFETCH(int, status);
+        QByteArray request = "POST /v1/auth/login HTTP/1.1\r\nHost: localhost\r\n"
+                             "Content-Type: application/json\r\n";
+        const QByteArray blanks(64 * 1024, ' ');
+        if (framing == "Content-Length") {
+            request += "Content-Length: " + QByteArray::number(size) + "\r\n\r\n{}" +
+                       QByteArray(size - 2, ' ');
+        } else if (framing.startsWith("Content-Length")) {
+            request += framing + "\r\n\r\n" + QByteArray(size, ' ');
+        } else {
+            request += framing + "\r\n\r\n";
+            while (request.size() < size)
+                request += QByteArray::number(blanks.size(), 16) + "\r\n" + blanks + "\r\n";
+        }
+        RawConnection connection(_port);
+        connection.send(request);
+        const RawAnswer answer = connection.answer();
+        QCOMPARE(answer.status, status);
+        if (status == 413) {
+            QCOMPARE(text(answer.json(), "code"), QStringLiteral("PAYLOAD_TOO_LARGE"));
+            QVERIFY(connection.waitForClose(10000));
+        }
+        QCOMPARE(_server->send("GET", QStringLiteral("/version")).status, 200);
+    }
+
+    // Connections that keep the server waiting are dropped after a few
+    // seconds; one that keeps asking stays.
+    void idleAndHalfSentConnectionsAreDropped()
+    {
+        QTcpSocket idle, halfSent, dripping, busy;
+        for (QTcpSocket *socket : {&idle, &halfSent, &dripping, &busy}) {
+            socket->connectToHost(QHostAddress::LocalHost, _port);
+            QVERIFY(socket->waitForConnected(5000));
+        }
+        halfSent.write("POST /v1/auth/login HTTP/1.1\r\nHost: localhost\r\n"
+                       "Content-Length: 100\r\n\r\n{");
+        dripping.write("GET /version HTTP/1.1\r\n");
+        int answers = 0;
+        QByteArray received;
+        connect(&busy, &QTcpSocket::readyRead, this, [&] {
+            received += busy.readAll();
+            while (takeAnswer(received))
+                ++answers;
+        });
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            dripping.write("X-Drip: 1\r\n");
+            busy.write(rawRequest("GET", "/version"));
+        });
+        tick.start(1000);
+        const auto open = [](const QTcpSocket &socket) {
+            return socket.state() == QAbstractSocket::ConnectedState;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!open(idle) && !open(halfSent) && !open(dripping), 15000);
+        QVERIFY(open(busy));
+        QVERIFY(answers >= 3);
+    }
+
+    // With descriptors nearly gone the server stops accepting without
+    // spinning, clients wait in its queue, and it serves again once
+    // descriptors are free.
+    void runningOutOfDescriptorsNeitherSpinsNorStops()
+    {
+        _server->stop();
+        _server = std::make_unique<DevServer>(_data->path());
+        _server->limitOpenFiles(100);
+        QVERIFY(_server->start());
+        _port = quint16(QUrl(_server->baseUrl()).port());
+        std::vector<std::unique_ptr<QTcpSocket>> crowd;
+        for (int i = 0; i < 200; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, _port);
+            QVERIFY(socket->waitForConnected(5000));
+            socket->write("GET /version HTTP/1.1\r\n");
+            crowd.push_back(std::move(socket));
+        }
+        QTRY_VERIFY(_server->console().contains("running out of file descriptors"));
+        const qint64 before = cpuTicks(_server->processId());
+        QTest::qWait(1000);
+        const qint64 used = cpuTicks(_server->processId()) - before;
+        QVERIFY2(used < sysconf(_SC_CLK_TCK) / 4, qPrintable(QString::number(used)));
+        crowd.clear();
+        QCOMPARE(_server->send("GET", QStringLiteral("/version")).status, 200);
+    }
+
+    // Hashing runs on worker threads: a burst of logins leaves the event
+    // loop free for everyone else.
+    void loginBurstLeavesOthersServed()
+    {
+        _server->signUp(email, QStringLiteral("correct horse"), QStringLiteral("b0"));
+        const QByteArray login = rawRequest(
+            "POST", "/v1/auth/login",
+            QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
+                                      {QStringLiteral("password"), QStringLiteral("correct horse")},
+                                      {QStringLiteral("device"), device(QStringLiteral("b1"))}})
+                .toJson(QJsonDocument::Compact),
+            "Content-Type: application/json\r\n");
+        constexpr int burst = 16;
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        std::vector<QByteArray> received(burst + 1);
+        std::vector<std::optional<RawAnswer>> answers(burst + 1);
+        int loginsAnswered = 0;
+        std::optional<int> loginsBeforeVersion;
+        for (int i = 0; i <= burst; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = socket.get();
+            connect(raw, &QTcpSocket::readyRead, this, [&, raw, i] {
+                received[i] += raw->readAll();
+                if (answers[i] || !(answers[i] = takeAnswer(received[i])))
+                    return;
+                if (i < burst)
+                    ++loginsAnswered;
+                else
+                    loginsBeforeVersion = loginsAnswered;
+            });
+            socket->connectToHost(QHostAddress::LocalHost, _port);
+            QVERIFY(socket->waitForConnected(5000));
+            socket->write(i < burst ? login : rawRequest("GET", "/version"));
+            sockets.push_back(std::move(socket));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(loginsAnswered == burst, 60000);
+        QVERIFY(loginsBeforeVersion);
+        QVERIFY2(*loginsBeforeVersion < burst / 2,
+                 qPrintable(QString::number(*loginsBeforeVersion)));
+        for (int i = 0; i < burst; ++i)
+            QCOMPARE(answers[i]->status, 200);
     }
 
 private:

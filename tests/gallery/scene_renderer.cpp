@@ -2,8 +2,6 @@
 
 #include "scene.h"
 
-#include <QCoroTimer>
-#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cmath>
@@ -43,20 +41,6 @@ QList<Variant> quickVariants()
     return {{true, false, false}, {false, true, true}};
 }
 
-QCoro::Task<QImage> settledPicture(QQuickWindow *window)
-{
-    const QDeadlineTimer deadline(3s);
-    QImage last = window->grabWindow();
-    while (!deadline.hasExpired()) {
-        co_await QCoro::sleepFor(80ms);
-        QImage next = window->grabWindow();
-        if (next == last)
-            co_return next;
-        last = std::move(next);
-    }
-    co_return last;
-}
-
 QCoro::Task<bool> renderScene(const Scene &scene, const QList<Variant> &variants, QDir folder)
 {
     SceneWorld world(variants.value(0));
@@ -73,7 +57,7 @@ QCoro::Task<bool> renderScene(const Scene &scene, const QList<Variant> &variants
                 QStringLiteral("window of %1x%2")
                     .arg(variant.size().width())
                     .arg(variant.size().height()));
-            const QImage picture = co_await settledPicture(window);
+            const QImage picture = co_await world.settledPicture();
             const QString name = fileName(scene.name, variant.name(), window);
             if (picture.isNull() || !picture.save(folder.filePath(name)))
                 throw SceneError(QStringLiteral("could not save ") + name);

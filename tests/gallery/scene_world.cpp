@@ -137,3 +137,17 @@ QCoro::Task<QQuickItem *> SceneWorld::untilShown(const QString &name, QAccessibl
                    QStringLiteral("\"%1\"").arg(name));
     co_return shown(name, role);
 }
+
+QCoro::Task<QImage> SceneWorld::settledPicture()
+{
+    const QDeadlineTimer deadline(3s);
+    QImage last = window()->grabWindow();
+    while (!deadline.hasExpired()) {
+        co_await QCoro::sleepFor(80ms);
+        QImage next = window()->grabWindow();
+        if (next == last)
+            co_return next;
+        last = std::move(next);
+    }
+    co_return last;
+}

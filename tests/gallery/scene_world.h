@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QCoroTask>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <chrono>
@@ -84,6 +85,11 @@ public:
     // Waits until such an item shows and yields it.
     QCoro::Task<QQuickItem *> untilShown(const QString &name,
                                          QAccessible::Role role = QAccessible::NoRole);
+
+    // What the window shows once nothing moves any more: two grabs a short
+    // while apart are the same picture. A window that never settles (a
+    // spinner) is taken as it is at the limit.
+    QCoro::Task<QImage> settledPicture();
 
 private:
     Variant _variant;

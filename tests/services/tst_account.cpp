@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <limits>
 
 class TestAccount : public QObject {
     Q_OBJECT
@@ -99,6 +100,9 @@ void TestAccount::usagePoints()
     QCOMPARE(point.bytesUp, 536870912);
     QCOMPARE(point.gbTotal(), 1.0);
     QCOMPARE(point.minutesUsed, 0);
+    // The sum of two 64-bit counters does not fit in 64 bits.
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    QCOMPARE((UsagePoint{{}, most, most, 0}.gbTotal()), 2.0 * 8589934592.0);
 }
 
 void TestAccount::usageQuery_data()
