@@ -102,7 +102,7 @@ AbstractButton {
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: modelData
                     Accessible.checkable: true
-                    Accessible.checked: index === button.app.stats.deviceIndex
+                    Accessible.checked: index === button?.app.stats.deviceIndex
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
@@ -123,7 +123,7 @@ AbstractButton {
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData
                         elide: Text.ElideRight
-                        color: entry.index === button.app.stats.deviceIndex ? Theme.scheme.accent
+                        color: entry.index === button?.app.stats.deviceIndex ? Theme.scheme.accent
                                                                             : Theme.scheme.text
                         font.family: "Manrope"
                         font.pixelSize: 14

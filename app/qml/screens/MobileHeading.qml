@@ -1,5 +1,6 @@
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // The head of a page in the mobile layout: the brand bar, then the page's title.
 Column {
@@ -10,39 +11,14 @@ Column {
 
     spacing: 4
 
-    Row {
-        height: 56
-        leftPadding: 20
-        spacing: 10
-
-        Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
-            width: 24
-            height: 24
-            radius: 6
-            color: Theme.scheme.accent
-        }
-
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: heading.app.text.brand
-            color: Theme.scheme.text
-            font.family: "Manrope"
-            font.weight: Font.Bold
-            font.pixelSize: 20
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
+    AppTopBar {
+        width: heading.width
+        brand: heading.app.text.brand
     }
 
-    Text {
+    PageTitle {
+        width: heading.width
         leftPadding: 20
-        text: heading.title
-        color: Theme.scheme.text
-        font.family: "Sora"
-        font.weight: Font.DemiBold
-        font.pixelSize: 30
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+        title: heading.title
     }
 }

@@ -24,7 +24,6 @@ Item {
         cellWidth: Math.floor((width - leftMargin - rightMargin) / 2)
         cellHeight: 84
         model: root.app.nodes.model
-        reuseItems: true
         boundsBehavior: Flickable.DragOverBounds
         Accessible.role: Accessible.List
         Accessible.name: root.app.text.pick("节点", "Servers")

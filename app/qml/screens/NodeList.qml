@@ -22,7 +22,6 @@ Item {
         // The head stands above the first row and scrolls with it.
         topMargin: head.height
         model: root.app.nodes.model
-        reuseItems: true
         boundsBehavior: Flickable.DragOverBounds
         Accessible.role: Accessible.List
         Accessible.name: root.app.text.pick("节点", "Servers")

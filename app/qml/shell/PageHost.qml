@@ -53,18 +53,21 @@ Item {
     Component {
         id: servers
 
-        PlaceholderPage {
+        NodesPage {
             anchors.fill: parent
-            name: host.app.text.pick("节点", "Servers")
+            app: host.app
+            embedded: host.embedded
+            onPicked: host.app.nav.open("connect")
         }
     }
 
     Component {
         id: stats
 
-        PlaceholderPage {
+        StatsPage {
             anchors.fill: parent
-            name: host.app.text.pick("统计", "Stats")
+            app: host.app
+            embedded: host.embedded
         }
     }
 

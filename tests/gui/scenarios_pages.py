@@ -1,0 +1,84 @@
+"""The nodes and statistics pages, as a user reaches them from the sidebar."""
+import os
+import re
+import time
+
+from scenario import scenario
+from velquin_ui import wait
+
+TITLE = "heading"
+SEARCH = "搜索国家 / 城市"
+
+
+def connect_at_launch(s):
+    """Turns auto-connect on in the settings a previous run would have stored."""
+    folder = os.path.join(s.desktop.home, ".config", "Velquin")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Velquin.conf"), "w", encoding="utf-8") as settings:
+        settings.write("[General]\nset_auto_connect=true\n")
+
+
+def node_tile(name):
+    """A node tile: its name and then its latency (or that it is unavailable)."""
+    return re.compile(re.escape(name) + r", .+")
+
+
+@scenario
+def search_nodes_and_switch_while_connected(s):
+    connect_at_launch(s)
+    s.store_session()
+    ui = s.launch()
+    ui.find(None, re.compile("已连接 .+"), seconds=60)
+    ui.press(None, "节点")
+    ui.find(TITLE, "节点")
+    ui.find("push button", node_tile("香港"))
+    ui.type_into("text", SEARCH, "japan")
+    wait(lambda: not ui.shows("push button", node_tile("香港")), "the search to hide Hong Kong")
+    ui.find("push button", node_tile("日本"))
+    assert not ui.shows("push button", node_tile("美国")), "a node that does not match shows"
+
+    ui.press("push button", node_tile("日本"))
+    ui.find(TITLE, "切换到「日本」?")
+    ui.press("push button", "取消")
+    ui.wait_gone(TITLE, "切换到「日本」?")
+    ui.find(TITLE, "节点")
+
+    ui.press("push button", node_tile("日本"))
+    ui.press("push button", "切换")
+    ui.find(TITLE, "连接")
+    ui.find(None, "已连接 JP", seconds=60)
+
+
+def expected_figures(s, tokens, device=None):
+    """What the page must show for the devserver's usage: the month's download
+    and the two weeks' total, as it formats them."""
+    path = "/v1/usage?days=30&tz_offset=%d" % (-time.timezone // 60 if not time.daylight
+                                               else -time.altzone // 60)
+    if device:
+        path += "&device=" + device
+    status, reply = s.server.request("GET", path, token=tokens["access_token"])
+    assert status == 200, f"usage answered {status}"
+    points = reply.get("points") or []
+    down = sum(int(p.get("bytes_down") or 0) for p in points[-30:])
+    gib = 1073741824
+    month = (f"{down / 1048576:.1f} MB" if down < gib else f"{down / gib:.1f} GB")
+    total = sum(int(p.get("bytes_up") or 0) + int(p.get("bytes_down") or 0)
+                for p in points[-14:]) / gib
+    return month, f"最近两周流量: {total:.1f} GB"
+
+
+@scenario
+def stats_show_the_usage_of_the_chosen_device(s):
+    tokens = s.store_session()
+    ui = s.launch()
+    ui.press(None, "统计", seconds=60)
+    month, chart = expected_figures(s, tokens)
+    ui.find(None, chart)
+    ui.find(None, "↓ 下行 " + month)
+
+    ui.press(None, "全部设备")
+    ui.press(None, "gui-test")
+    ui.find(None, "gui-test")
+    month, chart = expected_figures(s, tokens, s.device_id)
+    ui.find(None, chart)
+    ui.find(None, "↓ 下行 " + month)
