@@ -5,6 +5,7 @@
 #include "qml_modules.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
 #include "util/deadline.h"
 
@@ -19,6 +20,7 @@ VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit
     , _engine(std::make_unique<QQmlApplicationEngine>())
 {
     linkQmlModules();
+    loadVelquinFonts();
     _engine->addImportPath(QStringLiteral("qrc:/"));
     _views->attachTo(_engine.get());
     _engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(_views.get())}});

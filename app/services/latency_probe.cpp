@@ -1,8 +1,11 @@
 #include "services/latency_probe.h"
 
+#include "platform/open_file_limit.h"
+
 #include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -35,6 +38,25 @@ QCoro::Task<std::optional<qint64>> timeConnect(QString host, quint16 port, Probe
     co_return elapsed.count();
 }
 
+// The targets of one probeAll, taken in order by its workers.
+struct ProbeQueue {
+    const QList<ProbeTarget> &targets;
+    ProbeSetup setup;
+    qsizetype next = 0;
+    std::vector<qint64> latencies;
+};
+
+// One slot of the window: probes the next waiting target until none is left.
+QCoro::Task<> drain(ProbeQueue &queue)
+{
+    while (queue.next < queue.targets.size()) {
+        const qsizetype index = queue.next++;
+        const ProbeTarget &target = queue.targets[index];
+        queue.latencies[size_t(index)] =
+            co_await probeLatency(target.host, target.port, queue.setup);
+    }
+}
+
 } // namespace
 
 QCoro::Task<qint64> probeLatency(QString host, qint64 port, ProbeSetup setup)
@@ -51,15 +73,26 @@ QCoro::Task<qint64> probeLatency(QString host, qint64 port, ProbeSetup setup)
     co_return best;
 }
 
+int defaultProbeWindow()
+{
+    const qint64 limit = openFileLimit();
+    if (limit < 0)
+        return 512;
+    return int(std::clamp<qint64>(limit / 4, 8, 512));
+}
+
 QCoro::Task<QHash<QString, qint64>> probeAll(QList<ProbeTarget> targets, ProbeSetup setup)
 {
-    // Tasks start at once; awaiting them in order only collects the results.
-    std::vector<QCoro::Task<qint64>> probes;
-    probes.reserve(size_t(targets.size()));
-    for (const ProbeTarget &target : targets)
-        probes.push_back(probeLatency(target.host, target.port, setup));
+    ProbeQueue queue{targets, setup, 0, std::vector<qint64>(size_t(targets.size()))};
+    std::vector<QCoro::Task<>> workers;
+    const qsizetype count = std::min<qsizetype>(std::max(setup.window, 1), targets.size());
+    workers.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        workers.push_back(drain(queue));
+    for (QCoro::Task<> &worker : workers)
+        co_await worker;
     QHash<QString, qint64> results;
     for (qsizetype i = 0; i < targets.size(); ++i)
-        results.insert(targets[i].uuid, co_await probes[size_t(i)]);
+        results.insert(targets[i].uuid, queue.latencies[size_t(i)]);
     co_return results;
 }

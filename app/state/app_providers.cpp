@@ -1,6 +1,7 @@
 #include "state/app_providers.h"
 
 #include "bridge/vpn_bridge.h"
+#include "platform/system_appearance.h"
 #include "services/account_api.h"
 #include "services/api_client.h"
 #include "services/connect_api.h"
@@ -63,8 +64,14 @@ AppTextHolder *Providers::appTextProvider()
 
 ThemeModeHolder *Providers::themeModeProvider()
 {
-    if (!_themeMode)
+    if (!_themeMode) {
         _themeMode = new ThemeModeHolder(this);
+        if (SystemAppearance *system = _platform.systemAppearance) {
+            _themeMode->setSystemDark(system->dark());
+            connect(system, &SystemAppearance::darkChanged, _themeMode,
+                    &ThemeModeHolder::setSystemDark);
+        }
+    }
     return _themeMode;
 }
 
@@ -88,11 +95,6 @@ NodesNotifier *Providers::nodesProvider()
         _nodes = new NodesNotifier(
             authProvider(), _apiBaseUrl(), [this] { return _isConnected(); }, _platform.timing,
             _platform.clock, this);
-        EffectiveNodeHolder *effective = effectiveNodeProvider();
-        NodesNotifier *nodes = _nodes;
-        connect(nodes, &NodesNotifier::changed, effective,
-                [nodes, effective] { effective->setNodes(nodes->nodes()); });
-        effective->setNodes(nodes->nodes());
     }
     return _nodes;
 }
@@ -107,7 +109,7 @@ SelectedNodeController *Providers::selectedNodeCodeProvider()
 EffectiveNodeHolder *Providers::effectiveNodeProvider()
 {
     if (!_effectiveNode)
-        _effectiveNode = new EffectiveNodeHolder(selectedNodeCodeProvider(), this);
+        _effectiveNode = new EffectiveNodeHolder(nodesProvider(), selectedNodeCodeProvider(), this);
     return _effectiveNode;
 }
 
@@ -154,12 +156,9 @@ DeviceLimitHolder *Providers::deviceLimitProvider()
 
 ApiClient *Providers::apiClientProvider()
 {
-    if (!_apiClient) {
-        AuthNotifier *auth = authProvider();
-        _apiClient = new ApiClient(
-            _apiBaseUrl(), [auth] { return auth->state().accessToken; },
-            [auth] { return auth->refresh(); }, ApiClient::defaultTimeLimit, this);
-    }
+    if (!_apiClient)
+        _apiClient = new ApiClient(_apiBaseUrl(), authProvider()->bearerAuth(),
+                                   ApiClient::defaultTimeLimit, this);
     return _apiClient;
 }
 
@@ -220,8 +219,8 @@ LocalDeviceIdHolder *Providers::localDeviceIdProvider()
 ConnectApiFactory Providers::connectApiFactoryProvider()
 {
     const ConnectTimeLimits limits{_platform.timing.request, _platform.timing.backendDisconnect};
-    return [baseUrl = _apiBaseUrl(), limits](QString accessToken) {
-        return std::make_unique<ConnectApi>(baseUrl, std::move(accessToken), limits);
+    return [baseUrl = _apiBaseUrl(), limits, auth = authProvider()] {
+        return std::make_unique<ConnectApi>(baseUrl, auth->bearerAuth(), limits);
     };
 }
 

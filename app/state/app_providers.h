@@ -61,12 +61,12 @@ public:
     FormFactorHolder *formFactorProvider();
 
     // The node catalogue; its first read builds it (a signed-in user's list
-    // is fetched and measured) and hands every list to the effective node.
+    // is fetched and measured).
     NodesNotifier *nodesProvider();
 
     // The selected node code, the node a connection would use now, and
-    // whether smart select is on. The catalogue feeds the effective node its
-    // list through EffectiveNodeHolder::setNodes.
+    // whether smart select is on. The effective node watches the catalogue,
+    // so its first read builds that too.
     SelectedNodeController *selectedNodeCodeProvider();
     EffectiveNodeHolder *effectiveNodeProvider();
     SmartSelectHolder *isSmartSelectProvider();

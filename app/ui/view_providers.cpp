@@ -1,16 +1,22 @@
 #include "ui/view_providers.h"
 
 #include "l10n/app_text.h"
+#include "state/account_providers.h"
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
+#include "ui/account_view.h"
+#include "ui/contact_view.h"
+#include "ui/devices_view.h"
 #include "ui/root_flow.h"
+#include "ui/settings_view.h"
 #include "ui/shell/connection_indicator.h"
 #include "ui/shell/nav_controller.h"
 #include "ui/shell/window_layout.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
+#include "ui/update_prompt.h"
 
 #include <QQmlEngine>
 
@@ -60,7 +66,8 @@ void ViewProviders::setLanguageZh(bool zh)
 ThemeController *ViewProviders::theme()
 {
     if (!_theme)
-        _theme = new ThemeController(_providers->themeModeProvider(), this);
+        _theme = new ThemeController(_providers->themeModeProvider(),
+                                     _providers->platform().timing.themeChange, this);
     return _theme;
 }
 
@@ -107,4 +114,43 @@ ConnectionIndicator *ViewProviders::indicator()
                                              _providers->effectiveNodeProvider(),
                                              _providers->appTextProvider(), this);
     return _indicator;
+}
+
+AccountView *ViewProviders::account()
+{
+    if (!_account)
+        _account = new AccountView(_providers, this);
+    return _account;
+}
+
+DevicesView *ViewProviders::devices()
+{
+    if (!_devices)
+        _devices = new DevicesView(
+            _providers->devicesProvider(), _providers->localDeviceIdProvider(),
+            _providers->appTextProvider(), _providers->platform().timing.pageRefresh,
+            &QDateTime::currentDateTimeUtc, this);
+    return _devices;
+}
+
+SettingsView *ViewProviders::settings()
+{
+    if (!_settings)
+        _settings = new SettingsView(_providers, update(), this);
+    return _settings;
+}
+
+UpdatePrompt *ViewProviders::update()
+{
+    if (!_update)
+        _update =
+            new UpdatePrompt(_providers->appTextProvider(), _providers->platform().urlOpener, this);
+    return _update;
+}
+
+ContactView *ViewProviders::contact()
+{
+    if (!_contact)
+        _contact = new ContactView(_providers->appTextProvider(), this);
+    return _contact;
 }

@@ -5,13 +5,18 @@
 
 class ConnectionIndicator;
 class NavController;
+class AccountView;
+class ContactView;
+class DevicesView;
 class Providers;
+class SettingsView;
 class QQmlEngine;
 class RootFlow;
 class TextTable;
 class ThemeController;
 class ToastCenter;
 class WindowLayout;
+class UpdatePrompt;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -26,6 +31,11 @@ class ViewProviders : public QObject {
     Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
     Q_PROPERTY(NavController *nav READ nav CONSTANT)
     Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
+    Q_PROPERTY(AccountView *account READ account CONSTANT)
+    Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
+    Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
+    Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
+    Q_PROPERTY(ContactView *contact READ contact CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -44,11 +54,17 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
-    ToastCenter *toast();
     RootFlow *rootFlow();
     WindowLayout *layout();
     NavController *nav();
     ConnectionIndicator *indicator();
+    // The short notices over the window; C++ callers show them here too.
+    ToastCenter *toast();
+    AccountView *account();
+    DevicesView *devices();
+    SettingsView *settings();
+    UpdatePrompt *update();
+    ContactView *contact();
 
 signals:
     void textChanged();
@@ -63,4 +79,9 @@ private:
     WindowLayout *_layout = nullptr;
     NavController *_nav = nullptr;
     ConnectionIndicator *_indicator = nullptr;
+    AccountView *_account = nullptr;
+    DevicesView *_devices = nullptr;
+    SettingsView *_settings = nullptr;
+    UpdatePrompt *_update = nullptr;
+    ContactView *_contact = nullptr;
 };

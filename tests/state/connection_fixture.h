@@ -50,23 +50,32 @@ struct ConnectionFixture {
     ManualClock clock;
     std::unique_ptr<Providers> providers;
 
-    // The periods the connection tests run with.
-    static Timing scaledTiming()
+    static QStringList regions()
+    {
+        return {QStringLiteral("JP"), QStringLiteral("US"), QStringLiteral("SG")};
+    }
+
+    // The periods the connection tests run with; connectAttempt is how long
+    // the phase connecting may last.
+    static Timing scaledTiming(std::chrono::milliseconds connectAttempt = 500ms)
     {
         Timing timing;
         timing.elapsedTick = 10ms;
         timing.watchdogPeriod = 30ms;
-        timing.connectAttempt = 300ms;
+        timing.connectAttempt = connectAttempt;
         timing.probeAttempt = 50ms;
         timing.request = 2s;
         timing.nodesFetch = 2s;
         return timing;
     }
 
-    explicit ConnectionFixture(const QStringList &regions = {QStringLiteral("JP"),
-                                                             QStringLiteral("US"),
-                                                             QStringLiteral("SG")},
-                               Timing timing = scaledTiming())
+    explicit ConnectionFixture(const QStringList &regions = ConnectionFixture::regions(),
+                               std::chrono::milliseconds connectAttempt = 500ms)
+        : ConnectionFixture(regions, scaledTiming(connectAttempt))
+    {
+    }
+
+    ConnectionFixture(const QStringList &regions, Timing timing)
     {
         serveCatalogue(regions);
         for (const QString &region : regions) {

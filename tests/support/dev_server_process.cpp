@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
+#include <sys/resource.h>
 
 DevServerProcess::DevServerProcess(QString program, QString dataDir)
     : _program(std::move(program))
@@ -28,6 +29,11 @@ bool DevServerProcess::start(const QStringList &extra, Latency latency)
         arguments.append(QStringLiteral("--no-latency-shaping"));
     _process.setArguments(arguments + extra);
     _process.setProcessChannelMode(QProcess::MergedChannels);
+    if (_openFileLimit > 0)
+        _process.setChildProcessModifier([limit = rlim_t(_openFileLimit)] {
+            const rlimit files{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
     _process.start();
     static const QRegularExpression ready(QStringLiteral("listening on http://127.0.0.1:(\\d+)"));
     QDeadlineTimer deadline(10000);

@@ -28,6 +28,9 @@ public:
     // True once the server says where it listens (within 10 s).
     bool start(const QStringList &extra = {}, Latency latency = Latency::plain);
     void stop();
+    // Starts later with this many open files at most (soft and hard limit).
+    void limitOpenFiles(int count) { _openFileLimit = count; }
+    qint64 processId() const { return _process.processId(); }
 
     // "http://127.0.0.1:<port>" once started.
     QString baseUrl() const { return _base; }
@@ -45,5 +48,6 @@ private:
     QProcess _process;
     QByteArray _console;
     QString _base;
+    int _openFileLimit = 0;
     QNetworkAccessManager _network;
 };

@@ -359,7 +359,7 @@ void TestRootFlow::pollingGivesUpButChangesStillCount()
     QCOMPARE(log.since().size(), 1 + 1 + 30);
 
     f.providers()->settingsProvider()->setSmartRoute(false);
-    QCOMPARE(log.since().size(), 1 + 1 + 30 + 1);
+    QTRY_COMPARE(log.since().size(), 1 + 1 + 30 + 1);
 
     f.client.serveCatalogue({QStringLiteral("SG")});
     f.client.clock.advance(1h);

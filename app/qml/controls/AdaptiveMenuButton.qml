@@ -42,7 +42,7 @@ IconButton {
         y: button.placement.y
         width: button.placement.width
         height: button.placement.height
-        padding: 5
+        padding: 0
         modal: true
         dim: false
         focus: true
@@ -68,7 +68,16 @@ IconButton {
             }
         }
 
-        background: Rectangle {
+        Shadow {
+            box: frame
+            preset: Shadow.Preset.Md
+            radius: 10
+        }
+
+        Rectangle {
+            id: frame
+
+            anchors.fill: parent
             color: Theme.scheme.surface
             radius: 10
             border.width: 1
@@ -77,6 +86,7 @@ IconButton {
 
         Column {
             anchors.fill: parent
+            anchors.margins: 5
             Accessible.role: Accessible.PopupMenu
             Accessible.name: button.text
 
@@ -90,7 +100,7 @@ IconButton {
 
                     required property AdaptiveMenuItem modelData
 
-                    width: card.availableWidth
+                    width: card.width - 10
                     height: button.placement.rowHeight
                     text: modelData.label
                     Accessible.role: Accessible.MenuItem

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // The main window over this run's providers: the screen the root flow
 // chooses, the toasts over it and the forced-logout dialog over everything.
@@ -27,7 +28,8 @@ Window {
 
     ToastHost {
         anchors.fill: parent
-        app: root.app
+        center: root.app.toast
+        inset: root.app.layout.sidebarWidth
     }
 
     // Made only while asked for.

@@ -38,6 +38,7 @@ Item {
         Splash {
             objectName: "splash"
             anchors.fill: parent
+            app: flow.app
         }
     }
 

@@ -3,9 +3,11 @@ import Velquin
 
 // Shown while the stored sign-in is read: the brand mark at 56, centred.
 Rectangle {
+    required property ViewProviders app
+
     color: Theme.scheme.bg
     Accessible.role: Accessible.Graphic
-    Accessible.name: "Velquin"
+    Accessible.name: app.text.brand
 
     Rectangle {
         anchors.centerIn: parent

@@ -10,7 +10,8 @@ ThemeAttached::ThemeAttached(QObject *attachee)
 {
     if (ViewProviders *app = ViewProviders::of(qmlEngine(attachee))) {
         _controller = app->theme();
-        connect(_controller, &ThemeController::changed, this, &ThemeAttached::changed);
+        connect(_controller, &ThemeController::schemeChanged, this, &ThemeAttached::schemeChanged);
+        connect(_controller, &ThemeController::darkChanged, this, &ThemeAttached::darkChanged);
     }
 }
 

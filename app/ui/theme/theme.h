@@ -13,8 +13,8 @@ class ThemeController;
 class ThemeAttached : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(VelquinScheme scheme READ scheme NOTIFY changed)
-    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(VelquinScheme scheme READ scheme NOTIFY schemeChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
 
 public:
     explicit ThemeAttached(QObject *attachee);
@@ -23,7 +23,8 @@ public:
     bool dark() const;
 
 signals:
-    void changed();
+    void schemeChanged();
+    void darkChanged();
 
 private:
     QPointer<ThemeController> _controller;
