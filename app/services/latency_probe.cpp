@@ -1,9 +1,8 @@
 #include "services/latency_probe.h"
 
 #include "platform/open_file_limit.h"
+#include "platform/tcp_connect.h"
 
-#include <QCoroSignal>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <optional>
@@ -18,19 +17,8 @@ constexpr int attempts = 2;
 QCoro::Task<std::optional<qint64>> timeConnect(QString host, quint16 port, ProbeSetup setup)
 {
     QTcpSocket socket;
-    const QDeadlineTimer deadline(setup.attemptLimit, Qt::PreciseTimer);
     const Clock::TimePoint started = setup.clock->now();
-    socket.connectToHost(host, port);
-    // A refusal or failed lookup brings the socket back to unconnected. The
-    // wait may wake a little early (coarse timers), so the deadline decides.
-    while (socket.state() != QAbstractSocket::ConnectedState &&
-           socket.state() != QAbstractSocket::UnconnectedState) {
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        if (left <= std::chrono::milliseconds::zero())
-            break;
-        co_await qCoro(&socket, &QAbstractSocket::stateChanged, left);
-    }
-    if (socket.state() != QAbstractSocket::ConnectedState)
+    if (!co_await connectWithin(&socket, host, port, setup.attemptLimit))
         co_return std::nullopt;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(setup.clock->now() - started);

@@ -6,13 +6,19 @@
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
 #include "ui/account_view.h"
+#include "ui/auth_form.h"
+#include "ui/connection_view.h"
 #include "ui/contact_view.h"
+#include "ui/device_limit_view.h"
 #include "ui/devices_view.h"
+#include "ui/nodes/nodes_view.h"
+#include "ui/onboarding_view.h"
 #include "ui/root_flow.h"
 #include "ui/settings_view.h"
 #include "ui/shell/connection_indicator.h"
 #include "ui/shell/nav_controller.h"
 #include "ui/shell/window_layout.h"
+#include "ui/stats/stats_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
@@ -71,11 +77,64 @@ ThemeController *ViewProviders::theme()
     return _theme;
 }
 
+NodesView *ViewProviders::nodes()
+{
+    if (!_nodes)
+        _nodes = new NodesView(_providers, this);
+    return _nodes;
+}
+
+StatsView *ViewProviders::stats()
+{
+    if (!_stats)
+        _stats = new StatsView(_providers, this);
+    return _stats;
+}
+
 ToastCenter *ViewProviders::toast()
 {
     if (!_toast)
         _toast = new ToastCenter(_providers->platform().timing.toast, this);
     return _toast;
+}
+
+AccountView *ViewProviders::account()
+{
+    if (!_account)
+        _account = new AccountView(_providers, this);
+    return _account;
+}
+
+DevicesView *ViewProviders::devices()
+{
+    if (!_devices)
+        _devices = new DevicesView(
+            _providers->devicesProvider(), _providers->localDeviceIdProvider(),
+            _providers->appTextProvider(), _providers->platform().timing.pageRefresh,
+            &QDateTime::currentDateTimeUtc, this);
+    return _devices;
+}
+
+SettingsView *ViewProviders::settings()
+{
+    if (!_settings)
+        _settings = new SettingsView(_providers, update(), this);
+    return _settings;
+}
+
+UpdatePrompt *ViewProviders::update()
+{
+    if (!_update)
+        _update =
+            new UpdatePrompt(_providers->appTextProvider(), _providers->platform().urlOpener, this);
+    return _update;
+}
+
+ContactView *ViewProviders::contact()
+{
+    if (!_contact)
+        _contact = new ContactView(_providers->appTextProvider(), this);
+    return _contact;
 }
 
 RootFlow *ViewProviders::rootFlow()
@@ -116,41 +175,30 @@ ConnectionIndicator *ViewProviders::indicator()
     return _indicator;
 }
 
-AccountView *ViewProviders::account()
+AuthForm *ViewProviders::auth()
 {
-    if (!_account)
-        _account = new AccountView(_providers, this);
-    return _account;
+    if (!_auth)
+        _auth = new AuthForm(_providers, this);
+    return _auth;
 }
 
-DevicesView *ViewProviders::devices()
+OnboardingView *ViewProviders::onboarding()
 {
-    if (!_devices)
-        _devices = new DevicesView(
-            _providers->devicesProvider(), _providers->localDeviceIdProvider(),
-            _providers->appTextProvider(), _providers->platform().timing.pageRefresh,
-            &QDateTime::currentDateTimeUtc, this);
-    return _devices;
+    if (!_onboarding)
+        _onboarding = new OnboardingView(_providers->appTextProvider(), this);
+    return _onboarding;
 }
 
-SettingsView *ViewProviders::settings()
+DeviceLimitView *ViewProviders::deviceLimit()
 {
-    if (!_settings)
-        _settings = new SettingsView(_providers, update(), this);
-    return _settings;
+    if (!_deviceLimit)
+        _deviceLimit = new DeviceLimitView(_providers, this);
+    return _deviceLimit;
 }
 
-UpdatePrompt *ViewProviders::update()
+ConnectionView *ViewProviders::connection()
 {
-    if (!_update)
-        _update =
-            new UpdatePrompt(_providers->appTextProvider(), _providers->platform().urlOpener, this);
-    return _update;
-}
-
-ContactView *ViewProviders::contact()
-{
-    if (!_contact)
-        _contact = new ContactView(_providers->appTextProvider(), this);
-    return _contact;
+    if (!_connection)
+        _connection = new ConnectionView(_providers, this);
+    return _connection;
 }

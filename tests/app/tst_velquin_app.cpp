@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -26,6 +27,7 @@ private slots:
     void closeButtonOnlyHides();
     void setUpAppliesTheSettings_data();
     void setUpAppliesTheSettings();
+    void quitEventTakesTheOrderlyExit();
 
 private:
     std::unique_ptr<ChannelMessenger> _messenger;
@@ -118,6 +120,24 @@ void TestVelquinApp::setUpAppliesTheSettings()
         QCOMPARE(_host->methods(), QStringList());
     QTRY_COMPARE(_host->methods(), QStringList{QStringLiteral("setKillSwitch")});
     QCOMPARE(_host->calls.first().arguments, QVariant(true));
+}
+
+void TestVelquinApp::quitEventTakesTheOrderlyExit()
+{
+    VelquinApp app(_providers.get());
+    TrayService tray(app.window());
+    tray.init();
+    AppLifecycle lifecycle;
+    app.setUp(&tray, &lifecycle);
+    // Delivered from inside the running loop, as macOS delivers Cmd-Q, the
+    // Dock's quit and log-out (a loop drops quit events posted before it runs).
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    QTimer::singleShot(5s, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(_host->methods().last(), QStringLiteral("stop"));
 }
 
 QTEST_MAIN(TestVelquinApp)

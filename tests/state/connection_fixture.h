@@ -70,12 +70,7 @@ struct ConnectionFixture {
     }
 
     explicit ConnectionFixture(const QStringList &regions = ConnectionFixture::regions(),
-                               std::chrono::milliseconds connectAttempt = 500ms)
-        : ConnectionFixture(regions, scaledTiming(connectAttempt))
-    {
-    }
-
-    ConnectionFixture(const QStringList &regions, Timing timing)
+                               Timing timing = scaledTiming())
     {
         serveCatalogue(regions);
         for (const QString &region : regions) {

@@ -320,7 +320,7 @@ void TestConnection::unechoedStopLeavesTheNextAttemptItsReports_data()
 void TestConnection::unechoedStopLeavesTheNextAttemptItsReports()
 {
     QFETCH(bool, stopFails);
-    ConnectionFixture f(ConnectionFixture::regions(), 1h);
+    ConnectionFixture f(ConnectionFixture::regions(), ConnectionFixture::scaledTiming(1h));
     QVERIFY(f.connectAndGoOn());
     if (stopFails)
         f.host.failWith(QStringLiteral("stop"), QStringLiteral("busy"), QStringLiteral("busy"));

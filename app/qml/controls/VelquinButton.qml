@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Velquin
 
-// A pill-shaped button. Disabled, it is drawn at 45 % and ignores every
-// press; callers show progress through the label and by disabling it.
+// A pill-shaped button in one of four variants. Disabled, it is drawn at
+// 45 % and ignores every press; callers show progress through the label and
+// by disabling it. With expand it takes the width it is given (in a layout,
+// all there is), otherwise the width of its label.
 AbstractButton {
     id: control
 
@@ -12,54 +15,54 @@ AbstractButton {
     property int variant: VelquinButton.Variant.Primary
     property bool expand: false
 
+    readonly property color fillColor: [Theme.scheme.accent, Theme.scheme.surface, "transparent",
+        Theme.scheme.dangerSoft][variant]
+    readonly property color labelColor: [Theme.scheme.onAccent, Theme.scheme.text,
+        Theme.scheme.accent, Theme.scheme.danger][variant]
+
     opacity: enabled ? 1 : 0.45
     focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
     implicitHeight: 44
-    implicitWidth: expand ? 0 : contentItem.implicitWidth + 44
+    implicitWidth: implicitContentWidth + 44
+    Layout.fillWidth: expand
     Accessible.role: Accessible.Button
     Accessible.name: text
     // Screen readers press through this action; the stock button ignores it.
     Accessible.onPressAction: if (enabled) clicked()
-
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
     background: Rectangle {
         radius: height / 2
-        color: {
-            switch (control.variant) {
-            case VelquinButton.Variant.Outline:
-                return Theme.scheme.surface;
-            case VelquinButton.Variant.Ghost:
-                return "transparent";
-            case VelquinButton.Variant.Danger:
-                return Theme.scheme.dangerSoft;
-            default:
-                return Theme.scheme.accent;
-            }
-        }
+        color: control.fillColor
         border.width: control.variant === VelquinButton.Variant.Outline ? 1.5 : 0
         border.color: Theme.scheme.borderStrong
+
+        // Press and hover: the label's colour washed over the fill.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.labelColor
+            opacity: control.pressed ? 0.16 : control.hovered ? 0.07 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+
+        FocusRing {
+            visible: control.visualFocus
+            controlRadius: parent.radius
+        }
     }
 
-    contentItem: Text {
+    contentItem: VelquinLabel {
         text: control.text
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        font.family: "Manrope"
+        color: control.labelColor
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        color: {
-            switch (control.variant) {
-            case VelquinButton.Variant.Outline:
-                return Theme.scheme.text;
-            case VelquinButton.Variant.Ghost:
-                return Theme.scheme.accent;
-            case VelquinButton.Variant.Danger:
-                return Theme.scheme.danger;
-            default:
-                return Theme.scheme.onAccent;
-            }
-        }
+        lineHeightMode: Text.ProportionalHeight
+        lineHeight: 1
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
     }
 }

@@ -54,19 +54,16 @@ Item {
         border.color: Theme.scheme.border
     }
 
-    Text {
+    VelquinLabel {
         id: label
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         text: toast.message
-        textFormat: Text.PlainText
+        textStyle: VelquinText.sm
+        font.weight: Font.DemiBold
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: Theme.scheme.text
-        font.family: "Manrope"
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
     }
 }

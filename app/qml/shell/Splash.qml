@@ -1,5 +1,6 @@
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // Shown while the stored sign-in is read: the brand mark at 56, centred.
 Rectangle {
@@ -9,11 +10,8 @@ Rectangle {
     Accessible.role: Accessible.Graphic
     Accessible.name: app.text.brand
 
-    Rectangle {
+    VelquinMark {
         anchors.centerIn: parent
-        width: 56
-        height: 56
-        radius: 14
-        color: Theme.scheme.accent
+        size: 56
     }
 }
