@@ -1,3 +1,4 @@
+#include "fake_backend.h"
 #include "scene.h"
 #include "scene_world.h"
 #include "state/app_providers.h"
@@ -7,25 +8,28 @@
 #include "state/nav_view.h"
 #include "state/settings_controller.h"
 #include "ui/root_flow.h"
-#include "ui/shell/nav_controller.h"
 #include "ui/view_providers.h"
 
 #include <QJsonObject>
 
-// The root flow's screens and the home shells with each destination.
+// The root flow's screens and the home shell at each destination.
 namespace {
 
-using namespace std::chrono_literals;
-
-// The home shell showing a destination, waited for by its title.
-Scene destination(NavView view)
+// Signed in, at the destination, once its title shows.
+auto homeAt(NavView view, const char *title)
 {
-    return {QStringLiteral("home-") + nameOf(view), [view](SceneWorld &w) -> QCoro::Task<> {
-                co_await w.launch(SceneWorld::Start::signedIn);
-                co_await w.untilShown(QStringLiteral("岚蜥"));
-                w.providers()->navViewProvider()->set(view);
-                co_await w.untilShown(w.views()->nav()->title(), QAccessible::Heading);
-            }};
+    return [view, title](SceneWorld &w) -> QCoro::Task<> {
+        co_await w.launch(SceneWorld::Start::signedIn);
+        w.providers()->navViewProvider()->set(view);
+        co_await w.untilShown(QString::fromUtf8(title), QAccessible::Heading);
+    };
+}
+
+// Until the root flow shows the screen.
+QCoro::Task<> untilScreen(SceneWorld &w, RootScreen screen)
+{
+    co_await w.until([&w, screen] { return w.views()->rootFlow()->screen() == screen; },
+                     QStringLiteral("the screen ") + nameOf(screen));
 }
 
 const SceneList scenes{
@@ -39,9 +43,7 @@ const SceneList scenes{
     {QStringLiteral("sign-in"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch();
-         co_await w.until([&] { return w.views()->rootFlow()->screen() == RootScreen::signIn; },
-                          QStringLiteral("the sign-in screen"));
-         co_await w.settledPicture();
+         co_await w.untilShown(QStringLiteral("登录"));
      }},
     {QStringLiteral("onboarding"),
      [](SceneWorld &w) -> QCoro::Task<> {
@@ -49,28 +51,24 @@ const SceneList scenes{
          co_await w.keychain.values.remove(QStringLiteral("velquin_onboarded"));
          // As after a fresh sign-in on a device that never finished it.
          w.views()->rootFlow()->afterAuth();
-         co_await w.until([&] { return w.views()->rootFlow()->screen() == RootScreen::onboarding; },
-                          QStringLiteral("the onboarding screen"));
+         co_await untilScreen(w, RootScreen::onboarding);
      }},
     {QStringLiteral("device-limit"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch(SceneWorld::Start::signedIn);
          w.providers()->deviceLimitProvider()->set(DeviceLimit{3});
-         co_await w.until(
-             [&] { return w.views()->rootFlow()->screen() == RootScreen::deviceLimit; },
-             QStringLiteral("the device-limit screen"));
+         co_await untilScreen(w, RootScreen::deviceLimit);
      }},
-    destination(NavView::connect),
-    destination(NavView::servers),
-    destination(NavView::stats),
-    destination(NavView::settings),
-    destination(NavView::contact),
-    destination(NavView::account),
-    destination(NavView::devices),
+    {QStringLiteral("home-connect"), homeAt(NavView::connect, "连接")},
+    {QStringLiteral("home-servers"), homeAt(NavView::servers, "节点")},
+    {QStringLiteral("home-stats"), homeAt(NavView::stats, "统计")},
+    {QStringLiteral("home-settings"), homeAt(NavView::settings, "设置")},
+    {QStringLiteral("home-contact"), homeAt(NavView::contact, "联系我们")},
+    {QStringLiteral("home-account"), homeAt(NavView::account, "我的")},
+    {QStringLiteral("home-devices"), homeAt(NavView::devices, "我的设备")},
     {QStringLiteral("home-connected"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.untilShown(QStringLiteral("岚蜥"));
          co_await w.until(
              [&] { return !w.providers()->effectiveNodeProvider()->state().id.isEmpty(); },
              QStringLiteral("the catalogue"));
@@ -92,12 +90,14 @@ const SceneList scenes{
      }},
     {QStringLiteral("forced-logout"),
      [](SceneWorld &w) -> QCoro::Task<> {
+         co_await w.launch(SceneWorld::Start::signedIn);
+         co_await w.untilShown(QStringLiteral("连接"), QAccessible::Heading);
+         // The backend has revoked this device; the check runs now rather
+         // than at its next tick.
          w.backend.answer("GET", QStringLiteral("/v1/me/session"),
                           FakeAnswer::json(200, {{QStringLiteral("active"), false}}));
-         co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.untilShown(QStringLiteral("岚蜥"));
          w.views()->rootFlow()->_checkSession();
-         co_await w.untilShown(QStringLiteral("重新登录"));
+         co_await w.untilShown(QStringLiteral("此设备已被强制下线"), QAccessible::Dialog);
      }},
 };
 

@@ -211,7 +211,7 @@ void TestShellViews::themeSwitchFlipsTheAppearance()
     click(item(QStringLiteral("themeSwitch")));
     QCOMPARE(mode->state(), ThemeMode::light);
     QVERIFY(!mode->isDark());
-    QCOMPARE(accessibleName(item(QStringLiteral("themeSwitch"))), QStringLiteral("切换到深色"));
+    QCOMPARE(accessibleName(item(QStringLiteral("themeSwitch"))), QStringLiteral("切换到深色外观"));
 }
 
 void TestShellViews::indicatorShowsTheConnection()

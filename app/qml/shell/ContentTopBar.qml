@@ -71,8 +71,8 @@ Rectangle {
             objectName: "themeSwitch"
             anchors.verticalCenter: parent.verticalCenter
             glyph: Theme.dark ? "sun" : "moon"
-            text: Theme.dark ? bar.app.text.pick("切换到浅色", "Switch to light")
-                             : bar.app.text.pick("切换到深色", "Switch to dark")
+            text: Theme.dark ? bar.app.text.pick("切换到浅色外观", "Switch to light appearance")
+                             : bar.app.text.pick("切换到深色外观", "Switch to dark appearance")
             onClicked: bar.app.theme.toggle()
         }
     }
