@@ -220,12 +220,16 @@ void RootFlow::_maybeAutoConnect()
         return;
     _autoConnectArmed = true;
     logLine(autoConnectTag, QStringLiteral("armed; waiting for settings loaded + nodes ready"));
+    // Queued: the effective node follows the same changes and must have
+    // followed them before a check reads it.
+    const auto queued = Qt::QueuedConnection;
     _autoConnectListeners = {
-        connect(_providers->nodesProvider(), &NodesNotifier::changed, this, &RootFlow::_tryGo),
+        connect(_providers->nodesProvider(), &NodesNotifier::changed, this, &RootFlow::_tryGo,
+                queued),
         connect(_providers->settingsProvider(), &SettingsController::changed, this,
-                &RootFlow::_tryGo),
+                &RootFlow::_tryGo, queued),
         connect(_providers->selectedNodeCodeProvider(), &SelectedNodeController::changed, this,
-                &RootFlow::_tryGo),
+                &RootFlow::_tryGo, queued),
     };
     _pollFirings = 0;
     _pollTimer.start();

@@ -91,6 +91,14 @@ void SampleAccount::answerOn(FakeBackend &backend, quint16 portForNodes)
     backend.answer("GET", QStringLiteral("/v1/usage"), FakeAnswer::json(200, usage()));
     backend.answer("GET", QStringLiteral("/v1/nodes"),
                    FakeAnswer::json(200, nodeList(portForNodes)));
+    // Connecting hands the engine a configuration; the scene's engine is scripted.
+    for (const SampleNode &node : nodes) {
+        const QString id = QStringLiteral("node-") + QString::fromLatin1(node.region).toLower();
+        backend.answer("POST", QStringLiteral("/v1/nodes/%1/connect").arg(id),
+                       FakeAnswer::text(200, R"({"outbounds":[]})", "application/json"));
+        backend.answer("POST", QStringLiteral("/v1/nodes/%1/disconnect").arg(id),
+                       FakeAnswer::json(200, {}));
+    }
     backend.answer("GET", QStringLiteral("/version"),
                    FakeAnswer::json(200, {{QStringLiteral("version"), appVersion},
                                           {QStringLiteral("force_update"), false},

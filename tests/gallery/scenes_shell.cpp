@@ -2,7 +2,11 @@
 #include "scene.h"
 #include "scene_world.h"
 #include "state/app_providers.h"
+#include "state/auth_provider.h"
+#include "state/connection_provider.h"
+#include "state/effective_node_holder.h"
 #include "state/nav_view.h"
+#include "state/settings_controller.h"
 #include "ui/root_flow.h"
 #include "ui/view_providers.h"
 
@@ -21,18 +25,39 @@ auto homeAt(NavView view, const char *title)
     };
 }
 
+// Until the root flow shows the screen.
+QCoro::Task<> untilScreen(SceneWorld &w, RootScreen screen)
+{
+    co_await w.until([&w, screen] { return w.views()->rootFlow()->screen() == screen; },
+                     QStringLiteral("the screen ") + nameOf(screen));
+}
+
 const SceneList scenes{
     {QStringLiteral("splash"),
      [](SceneWorld &w) -> QCoro::Task<> {
          // The stored session is still being read.
          w.keychain.hold();
          co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.untilShown(QStringLiteral("Velquin"), QAccessible::Graphic);
+         co_await w.untilShown(QStringLiteral("岚蜥"), QAccessible::Graphic);
      }},
     {QStringLiteral("sign-in"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch();
          co_await w.untilShown(QStringLiteral("登录"));
+     }},
+    {QStringLiteral("onboarding"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await w.launch(SceneWorld::Start::signedIn);
+         co_await w.keychain.values.remove(QStringLiteral("velquin_onboarded"));
+         // As after a fresh sign-in on a device that never finished it.
+         w.views()->rootFlow()->afterAuth();
+         co_await untilScreen(w, RootScreen::onboarding);
+     }},
+    {QStringLiteral("device-limit"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await w.launch(SceneWorld::Start::signedIn);
+         w.providers()->deviceLimitProvider()->set(DeviceLimit{3});
+         co_await untilScreen(w, RootScreen::deviceLimit);
      }},
     {QStringLiteral("home-connect"), homeAt(NavView::connect, "连接")},
     {QStringLiteral("home-servers"), homeAt(NavView::servers, "节点")},
@@ -41,6 +66,28 @@ const SceneList scenes{
     {QStringLiteral("home-contact"), homeAt(NavView::contact, "联系我们")},
     {QStringLiteral("home-account"), homeAt(NavView::account, "我的")},
     {QStringLiteral("home-devices"), homeAt(NavView::devices, "我的设备")},
+    {QStringLiteral("home-connected"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await w.launch(SceneWorld::Start::signedIn);
+         co_await w.until(
+             [&] { return !w.providers()->effectiveNodeProvider()->state().id.isEmpty(); },
+             QStringLiteral("the catalogue"));
+         ConnectionController *connection = w.providers()->connectionProvider();
+         connection->toggle();
+         co_await w.until([&] { return w.engine.methods().contains(QStringLiteral("start")); },
+                          QStringLiteral("the engine started"));
+         w.engine.sendStatus(QStringLiteral("on"));
+         co_await w.until([&] { return connection->state().phase == VpnPhase::on; },
+                          QStringLiteral("the connection up"));
+     }},
+    {QStringLiteral("auto-connect"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         w.preferences.setBool(SettingsController::autoConnectKey, true);
+         co_await w.launch(SceneWorld::Start::signedIn);
+         co_await w.until(
+             [&] { return w.providers()->connectionProvider()->state().phase != VpnPhase::off; },
+             QStringLiteral("the connection started by itself"));
+     }},
     {QStringLiteral("forced-logout"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch(SceneWorld::Start::signedIn);

@@ -43,6 +43,20 @@ QString accessibleName(QQuickItem *item)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        if (accessibleName(child) == name)
+            return child;
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 Timing viewTiming()
 {
     Timing timing = ConnectionFixture::scaledTiming();
@@ -60,6 +74,7 @@ private slots:
     void init();
     void cleanup();
 
+    void homeDutiesStartAfterTheFirstFrame();
     void formFactorPicksTheShell_data();
     void formFactorPicksTheShell();
     void sidebarEntriesNavigateByMouseAndKeyboard();
@@ -113,6 +128,12 @@ void TestShellViews::click(QQuickItem *target)
     QVERIFY(target);
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestShellViews::homeDutiesStartAfterTheFirstFrame()
+{
+    // The validity check and auto-connect are armed once the home shell is drawn.
+    QTRY_VERIFY(_views->rootFlow()->homeStarted());
 }
 
 void TestShellViews::formFactorPicksTheShell_data()
@@ -300,12 +321,13 @@ void TestShellViews::toastsComeAndGo()
 {
     _views->toast()->show(QStringLiteral("one"));
     _views->toast()->show(QStringLiteral("two"));
-    QTRY_VERIFY(item(QStringLiteral("toast")));
-    QQuickItem *toast = item(QStringLiteral("toast"));
+    QTRY_VERIFY(findNamed(_window->contentItem(), QStringLiteral("two")));
+    QQuickItem *toast = findNamed(_window->contentItem(), QStringLiteral("two"));
     // Right of the sidebar on the desktop.
     const QPointF centre = toast->mapToScene(QPointF(toast->width() / 2, 0));
     QCOMPARE(qRound(centre.x()), 204 + (920 - 204) / 2);
-    QTRY_VERIFY(!item(QStringLiteral("toast")));
+    QVERIFY(findNamed(_window->contentItem(), QStringLiteral("one")));
+    QTRY_VERIFY(!findNamed(_window->contentItem(), QStringLiteral("two")));
 }
 
 QTEST_MAIN(TestShellViews)

@@ -5,6 +5,8 @@ import QtQml
 QtObject {
     required property string label
     property string icon
+    // The menu card's name for the icon.
+    readonly property string iconName: icon
     property bool destructive: false
 
     signal triggered()

@@ -1,5 +1,4 @@
 import QtQuick
-import Velquin
 
 // The top bar of the mobile pages: the brand lock-up at the left and an
 // optional trailing element (the children) at the right.
@@ -11,31 +10,11 @@ Item {
 
     implicitHeight: 56
 
-    Row {
+    VelquinBrandLockup {
         anchors.left: parent.left
         anchors.leftMargin: 20
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
-
-        // The mark at 24.
-        Rectangle {
-            width: 24
-            height: 24
-            radius: 6
-            color: Theme.scheme.accent
-            anchors.verticalCenter: parent.verticalCenter
-        }
-
-        Text {
-            text: bar.brand
-            color: Theme.scheme.text
-            font.family: "Manrope"
-            font.weight: Font.Bold
-            font.pixelSize: 20
-            anchors.verticalCenter: parent.verticalCenter
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
+        name: bar.brand
     }
 
     Item {

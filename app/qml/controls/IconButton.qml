@@ -21,10 +21,11 @@ Pressable {
     }
 
     contentItem: Item {
-        Glyph {
+        Icon {
             anchors.centerIn: parent
             name: control.glyph
-            size: control.iconSize
+            width: control.iconSize
+            height: width
             color: control.iconColor
         }
     }

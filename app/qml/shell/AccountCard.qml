@@ -36,10 +36,11 @@ Pressable {
         border.width: 1
         border.color: Theme.scheme.accentBorder
 
-        Glyph {
+        Icon {
             anchors.centerIn: parent
             name: "user"
-            size: 16
+            width: 16
+            height: width
             color: Theme.scheme.accent
         }
     }
@@ -57,14 +58,15 @@ Pressable {
         font.weight: card.current ? Font.Bold : Font.DemiBold
     }
 
-    Glyph {
+    Icon {
         id: chevron
 
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         name: "chevron-right"
-        size: 14
+        width: 14
+        height: width
         color: Theme.scheme.textMuted
     }
 }

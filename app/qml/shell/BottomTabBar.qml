@@ -58,10 +58,11 @@ Rectangle {
                     topPadding: 10
                     spacing: 4
 
-                    Glyph {
+                    Icon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: cell.iconName
-                        size: 22
+                        width: 22
+                        height: width
                         color: cell.selected ? Theme.scheme.accent : Theme.scheme.textMuted
                     }
 

@@ -14,6 +14,7 @@ T.Popup {
     anchors.centerIn: parent
     width: Math.min(380, (parent?.width ?? 420) - 40)
     padding: 24
+    implicitHeight: content.implicitHeight + topPadding + bottomPadding
     modal: true
     focus: true
     closePolicy: T.Popup.NoAutoClose
@@ -32,6 +33,8 @@ T.Popup {
     }
 
     Column {
+        id: content
+
         width: dialog.availableWidth
         spacing: 12
         Accessible.role: Accessible.Dialog

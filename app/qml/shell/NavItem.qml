@@ -26,10 +26,11 @@ Pressable {
         leftPadding: 14
         spacing: 12
 
-        Glyph {
+        Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: item.glyph
-            size: 18
+            width: 18
+            height: width
             color: item.current ? Theme.scheme.accent : Theme.scheme.textMuted
         }
 

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // The desktop sidebar: the brand, one entry per destination, and the account
 // card at the foot, on the secondary background with a hairline at its right.
@@ -31,12 +32,8 @@ Rectangle {
         anchors.topMargin: 22
         spacing: 10
 
-        // The mark at 28.
-        Rectangle {
-            width: 28
-            height: 28
-            radius: 7
-            color: Theme.scheme.accent
+        VelquinMark {
+            size: 28
             anchors.verticalCenter: parent.verticalCenter
         }
 

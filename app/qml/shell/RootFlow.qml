@@ -38,6 +38,7 @@ Item {
         Splash {
             objectName: "splash"
             anchors.fill: parent
+            app: flow.app
         }
     }
 
@@ -71,13 +72,15 @@ Item {
         }
     }
 
+    // The home shell and every page are compiled when first shown, so the
+    // screens before it come up sooner.
     Component {
         id: home
 
-        HomeShell {
+        Loader {
             objectName: "home"
             anchors.fill: parent
-            app: flow.app
+            Component.onCompleted: setSource("HomeShell.qml", { app: flow.app })
         }
     }
 

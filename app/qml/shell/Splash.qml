@@ -1,17 +1,17 @@
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // Shown while the stored sign-in is read: the brand mark at 56, centred.
 Rectangle {
+    required property ViewProviders app
+
     color: Theme.scheme.bg
     Accessible.role: Accessible.Graphic
-    Accessible.name: "Velquin"
+    Accessible.name: app.text.brand
 
-    Rectangle {
+    VelquinMark {
         anchors.centerIn: parent
-        width: 56
-        height: 56
-        radius: 14
-        color: Theme.scheme.accent
+        size: 56
     }
 }

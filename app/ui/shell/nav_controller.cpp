@@ -30,7 +30,7 @@ QString iconOf(NavView view)
     case NavView::settings:
         return QStringLiteral("settings");
     case NavView::devices:
-        return QStringLiteral("monitor-smartphone");
+        return QStringLiteral("monitor");
     }
     return {};
 }
