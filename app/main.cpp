@@ -7,7 +7,9 @@
 #include "platform/host_info.h"
 #include "platform/keychain_secure_storage.h"
 #include "platform/login_item.h"
+#include "platform/open_file_limit.h"
 #include "platform/settings_preferences.h"
+#include "platform/system_appearance.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -44,6 +46,8 @@ void placeMainWindow(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    // Latency probes of a large catalogue need many sockets.
+    raiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
@@ -81,12 +85,14 @@ int main(int argc, char *argv[])
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
     SettingsPreferences preferences;
     DesktopUrlOpener urlOpener;
+    const auto systemAppearance = makeSystemAppearance();
     Platform platform;
     platform.messenger = &messenger;
     platform.secureStorage = &secureStorage;
     platform.preferences = &preferences;
     platform.urlOpener = &urlOpener;
     platform.loginItem = loginItem.get();
+    platform.systemAppearance = systemAppearance.get();
     platform.packageVersion = packageVersion();
     platform.hostName = localHostName();
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;

@@ -1,9 +1,13 @@
 #include "velquin_app.h"
 
 #include "bridge/vpn_bridge.h"
+#include "hidden_notices.h"
 #include "platform/app_lifecycle.h"
+#include "qml_modules.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/theme/velquin_fonts.h"
+#include "ui/view_providers.h"
 #include "util/deadline.h"
 
 #include <QQmlApplicationEngine>
@@ -13,10 +17,15 @@ VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit
     : QObject(parent)
     , _providers(providers)
     , _stopLimit(stopLimit)
+    , _views(std::make_unique<ViewProviders>(providers))
     , _engine(std::make_unique<QQmlApplicationEngine>())
 {
-    _engine->setInitialProperties({{QStringLiteral("providers"), QVariant::fromValue(providers)}});
-    _engine->load(QUrl(QStringLiteral("qrc:/Velquin/qml/Main.qml")));
+    linkQmlModules();
+    loadVelquinFonts();
+    _engine->addImportPath(QStringLiteral("qrc:/"));
+    _views->attachTo(_engine.get());
+    _engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(_views.get())}});
+    _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
 }
@@ -43,6 +52,15 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
     // The watchdog runs only while the window is shown.
     if (_window) {
         connect(_window, &QWindow::visibleChanged, _providers, &Providers::setForeground);
+        const auto seen = [](QWindow::Visibility v) {
+            return v != QWindow::Hidden && v != QWindow::Minimized;
+        };
+        auto *notices =
+            new HiddenNotices(_providers->connectionProvider(), _providers->authProvider(),
+                              _providers->appTextProvider(), seen(_window->visibility()), this);
+        connect(_window, &QWindow::visibilityChanged, notices,
+                [notices, seen](QWindow::Visibility v) { notices->setWindowShown(seen(v)); });
+        connect(notices, &HiddenNotices::notify, tray, &TrayService::showNotice);
     }
 }
 

@@ -12,6 +12,7 @@ class Providers;
 class QQmlApplicationEngine;
 
 class TrayService;
+class ViewProviders;
 
 // The root view: the main window with its QML content over this run's
 // Providers, and the orderly exit, which stops the engine first.
@@ -26,6 +27,8 @@ public:
 
     // The main window, created hidden; null when the QML failed to load.
     QQuickWindow *window() const { return _window; }
+    // The root object the window was given.
+    ViewProviders *views() const { return _views.get(); }
 
     // Installs the exit path: the tray's quit entry and the system's request
     // to quit both stop the engine, then exit with 0.
@@ -37,6 +40,7 @@ public:
 private:
     Providers *_providers;
     std::chrono::milliseconds _stopLimit;
+    std::unique_ptr<ViewProviders> _views;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QPointer<QQuickWindow> _window;
 };

@@ -10,6 +10,7 @@ class ChannelMessenger;
 class LoginItem;
 class Preferences;
 class SecureStorage;
+class SystemAppearance;
 class UrlOpener;
 
 // What the application is given by the system it runs on. Production fills it
@@ -23,6 +24,8 @@ struct Platform {
     Preferences *preferences = nullptr;
     LoginItem *loginItem = nullptr;
     UrlOpener *urlOpener = nullptr;
+    // Light or dark, as the system shows itself; none counts as light.
+    SystemAppearance *systemAppearance = nullptr;
     // The package version ("1.2.3") and this computer's host name.
     QString packageVersion;
     QString hostName;

@@ -14,10 +14,13 @@ class AppTextHolder;
 class ConnectionController;
 class VpnStatsHolder;
 class EffectiveNodeHolder;
+class FormFactorHolder;
 class LocaleController;
 class SelectedNodeController;
 class SettingsController;
 class SmartSelectHolder;
+class StatsDeviceHolder;
+class ThemeModeHolder;
 class AccountApi;
 class ApiClient;
 class AuthNotifier;
@@ -28,6 +31,7 @@ class DevicesNotifier;
 class LocalDeviceIdHolder;
 class MeLoadingHolder;
 class MeNotifier;
+class NavViewHolder;
 class NodesNotifier;
 class TokenStore;
 class UpdateChecker;
@@ -50,14 +54,20 @@ public:
     // The language of this run (Chinese at every start) and its text table.
     LocaleController *localeProvider();
     AppTextHolder *appTextProvider();
+    // Light, dark or follow the system; every start follows the system.
+    ThemeModeHolder *themeModeProvider();
+    // The destination of the home shells (connect at every start) and the
+    // form factor of the main window.
+    NavViewHolder *navViewProvider();
+    FormFactorHolder *formFactorProvider();
 
     // The node catalogue; its first read builds it (a signed-in user's list
-    // is fetched and measured) and hands every list to the effective node.
+    // is fetched and measured).
     NodesNotifier *nodesProvider();
 
     // The selected node code, the node a connection would use now, and
-    // whether smart select is on. The catalogue feeds the effective node its
-    // list through EffectiveNodeHolder::setNodes.
+    // whether smart select is on. The effective node watches the catalogue,
+    // so its first read builds that too.
     SelectedNodeController *selectedNodeCodeProvider();
     EffectiveNodeHolder *effectiveNodeProvider();
     SmartSelectHolder *isSmartSelectProvider();
@@ -77,6 +87,8 @@ public:
     // One holder per key, alive while someone holds it.
     std::shared_ptr<UsageHolder> usageProvider(int days, std::optional<QString> device);
     MeLoadingHolder *meLoadingProvider();
+    // The device the statistics page shows; none (all devices) at every start.
+    StatsDeviceHolder *statsDeviceProvider();
     DeviceIdentity *deviceIdentityProvider();
     LocalDeviceIdHolder *localDeviceIdProvider();
     ConnectApiFactory connectApiFactoryProvider();
@@ -101,6 +113,9 @@ private:
     VpnBridge *_vpnBridge = nullptr;
     LocaleController *_locale = nullptr;
     AppTextHolder *_appText = nullptr;
+    ThemeModeHolder *_themeMode = nullptr;
+    NavViewHolder *_navView = nullptr;
+    FormFactorHolder *_formFactor = nullptr;
     NodesNotifier *_nodes = nullptr;
     SelectedNodeController *_selectedNodeCode = nullptr;
     EffectiveNodeHolder *_effectiveNode = nullptr;
@@ -115,6 +130,7 @@ private:
     DevicesNotifier *_devices = nullptr;
     QMap<std::pair<int, QString>, std::weak_ptr<UsageHolder>> _usage;
     MeLoadingHolder *_meLoading = nullptr;
+    StatsDeviceHolder *_statsDevice = nullptr;
     DeviceIdentity *_deviceIdentity = nullptr;
     LocalDeviceIdHolder *_localDeviceId = nullptr;
     UpdateChecker *_updateChecker = nullptr;

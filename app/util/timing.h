@@ -33,6 +33,11 @@ struct Timing {
     ms validityCheck{15000};
     ms pageRefresh{15000};
     ms toast{3000};
+    // A change of the light or dark appearance fades the colours over this.
+    ms themeChange{200};
+    // The mobile shell's direction of travel returns to rest this long after
+    // the last move between tabs.
+    ms tabDirectionReset{260};
 
     // Whole-exchange limits of backend requests.
     ms request{15000};

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <sys/resource.h>
+#include <utility>
 
 DevServerProcess::DevServerProcess(QString program, QString dataDir)
     : _program(std::move(program))
@@ -61,6 +62,11 @@ QByteArray DevServerProcess::console()
 {
     _console += _process.readAll();
     return _console;
+}
+
+QByteArray DevServerProcess::takeConsole()
+{
+    return std::exchange(_console, {}) + _process.readAll();
 }
 
 DevServerAnswer DevServerProcess::send(const QByteArray &method, const QString &path,

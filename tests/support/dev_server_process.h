@@ -36,6 +36,9 @@ public:
     QString baseUrl() const { return _base; }
     // Everything printed so far.
     QByteArray console();
+    // What was printed since the last take, no longer kept: a long run reads
+    // the console this way so that it does not grow with the run.
+    QByteArray takeConsole();
 
     DevServerAnswer send(const QByteArray &method, const QString &path,
                          const QJsonObject &body = {}, const QString &token = {});

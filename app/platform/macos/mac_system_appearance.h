@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/system_appearance.h"
+
+// The application's effective appearance (Aqua or Dark Aqua), followed
+// through key-value observation of the application object.
+class MacSystemAppearance final : public SystemAppearance {
+    Q_OBJECT
+public:
+    explicit MacSystemAppearance(QObject *parent = nullptr);
+    ~MacSystemAppearance() override;
+
+    bool dark() const override { return _dark; }
+
+    // Called by the observer when the effective appearance changed.
+    void _update();
+
+private:
+    bool _dark = false;
+    // The Objective-C observer, retained.
+    void *_observer = nullptr;
+};

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velquin
+
+// What every row of a ListCard shares: full width, a 1 px divider above it
+// unless it is the first, and, when it can be pressed, a highlight that
+// follows the card's rounded corners. A row that cannot be pressed takes no
+// focus and shows nothing on a press.
+AbstractButton {
+    id: row
+
+    property bool tappable: false
+    readonly property bool first: y <= 0
+    readonly property bool last: !parent || y + height >= parent.height
+
+    width: parent ? parent.width : implicitWidth
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 12
+    bottomPadding: 12
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    hoverEnabled: tappable
+    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
+    Accessible.onPressAction: if (tappable) clicked()
+    Keys.onReturnPressed: if (tappable) clicked()
+    Keys.onEnterPressed: if (tappable) clicked()
+    Keys.onSpacePressed: event => event.accepted = !tappable
+
+    background: Item {
+        clip: true
+
+        // Rounded like the card where the row meets its edge, square inside.
+        Rectangle {
+            y: row.first ? 0 : -14
+            width: parent.width
+            height: parent.height + (row.first ? 0 : 14) + (row.last ? 0 : 14)
+            radius: 14
+            color: Theme.scheme.text
+            opacity: row.pressed ? 0.07 : row.hovered || row.visualFocus ? 0.035 : 0
+            visible: row.tappable
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.scheme.border
+            visible: !row.first
+        }
+    }
+}

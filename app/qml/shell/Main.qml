@@ -1,0 +1,59 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Velquin
+import Velquin.Controls
+import Velquin.Screens
+
+// The main window over this run's providers: the screen the root flow
+// chooses, the toasts over it and the forced-logout dialog over everything.
+// The first frame draws only the splash's mark.
+Window {
+    id: root
+
+    required property ViewProviders app
+
+    visible: false
+    color: Theme.scheme.bg
+
+    Binding {
+        target: root.app.layout
+        property: "width"
+        value: root.width
+    }
+
+    RootFlow {
+        anchors.fill: parent
+        app: root.app
+    }
+
+    ToastHost {
+        anchors.fill: parent
+        center: root.app.toast
+        inset: root.app.layout.sidebarWidth
+    }
+
+    // A newer version found by the settings page; made only while shown.
+    Repeater {
+        model: root.app.update.open ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+
+            UpdateDialog {
+                app: root.app
+            }
+        }
+    }
+
+    // Made only while asked for.
+    Repeater {
+        model: root.app.rootFlow.forcedLogoutDialog ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+
+            ForcedLogoutDialog {
+                app: root.app
+            }
+        }
+    }
+}

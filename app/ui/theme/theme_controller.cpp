@@ -1,0 +1,51 @@
+#include "ui/theme/theme_controller.h"
+
+#include "state/theme_mode_holder.h"
+
+namespace {
+
+const VelquinScheme &schemeOf(bool dark)
+{
+    return dark ? VelquinScheme::dark() : VelquinScheme::light();
+}
+
+} // namespace
+
+ThemeController::ThemeController(ThemeModeHolder *mode, std::chrono::milliseconds change,
+                                 QObject *parent)
+    : QObject(parent)
+    , _mode(mode)
+    , _dark(mode->isDark())
+    , _scheme(schemeOf(_dark))
+{
+    _change.setStartValue(0.0);
+    _change.setEndValue(1.0);
+    _change.setDuration(int(change.count()));
+    connect(&_change, &QVariantAnimation::valueChanged, this, [this](const QVariant &t) {
+        _scheme = _from.lerp(QVariant::fromValue(schemeOf(_dark)), t.toDouble());
+        emit schemeChanged();
+    });
+    connect(mode, &ThemeModeHolder::changed, this, &ThemeController::_follow);
+}
+
+void ThemeController::toggle()
+{
+    _mode->set(_mode->state() == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);
+}
+
+void ThemeController::setDark(bool dark)
+{
+    _mode->set(dark ? ThemeMode::dark : ThemeMode::light);
+}
+
+void ThemeController::_follow()
+{
+    if (_mode->isDark() == _dark)
+        return;
+    _dark = _mode->isDark();
+    emit darkChanged();
+    // A change during a change starts from the colours shown now.
+    _change.stop();
+    _from = _scheme;
+    _change.start();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/theme/velquin_scheme.h"
+
+#include <QObject>
+#include <QVariantAnimation>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+
+class ThemeModeHolder;
+
+// The look in force for the views: the theme mode, whether the appearance is
+// dark, and the colour scheme views draw with. A change of appearance flips
+// `dark` at once and moves the scheme's colours to the new appearance over
+// the change time; the animation runs only during a change.
+class ThemeController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through the app's providers")
+    Q_PROPERTY(VelquinScheme scheme READ scheme NOTIFY schemeChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+
+public:
+    ThemeController(ThemeModeHolder *mode, std::chrono::milliseconds change,
+                    QObject *parent = nullptr);
+
+    VelquinScheme scheme() const { return _scheme; }
+    bool dark() const { return _dark; }
+
+    // The content top bar's button: light when the mode is dark, else dark.
+    Q_INVOKABLE void toggle();
+    // The "Dark appearance" switches.
+    Q_INVOKABLE void setDark(bool dark);
+
+signals:
+    void schemeChanged();
+    void darkChanged();
+
+private:
+    void _follow();
+
+    ThemeModeHolder *_mode;
+    bool _dark;
+    VelquinScheme _scheme;
+    // Where the running change started from.
+    VelquinScheme _from;
+    QVariantAnimation _change;
+};

@@ -1,0 +1,56 @@
+#include "ui/theme/velquin_fonts.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+
+const QString manropeFamily = QStringLiteral("Manrope");
+const QString soraFamily = QStringLiteral("Sora");
+const QString monoFamily = QStringLiteral("JetBrains Mono");
+
+QFont font(const QString &family, int weight, int size)
+{
+    QFont font(family);
+    font.setWeight(QFont::Weight(weight));
+    font.setPixelSize(size);
+    return font;
+}
+
+} // namespace
+
+void loadVelquinFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    QDirIterator fonts(QStringLiteral(":/fonts"),
+                       {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+    const QStringList cjk = {QStringLiteral("Velquin CJK"), QStringLiteral("Noto Sans CJK SC")};
+    for (const QString &family : {manropeFamily, soraFamily, monoFamily})
+        QFont::insertSubstitutions(family, cjk);
+    QFont app = QGuiApplication::font();
+    app.setFamilies({manropeFamily});
+    QGuiApplication::setFont(app);
+}
+
+QFont VelquinFonts::manrope(int weight, int size)
+{
+    return font(manropeFamily, weight, size);
+}
+
+QFont VelquinFonts::sora(int weight, int size, qreal letterSpacing)
+{
+    QFont sora = font(soraFamily, weight, size);
+    sora.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return sora;
+}
+
+QFont VelquinFonts::jetBrainsMono()
+{
+    return font(monoFamily, 400, 14);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class AccountView;
+class ContactView;
+class DevicesView;
+class ConnectionIndicator;
+class NavController;
+class AuthForm;
+class ConnectionView;
+class DeviceLimitView;
+class OnboardingView;
+class Providers;
+class SettingsView;
+class QQmlEngine;
+class RootFlow;
+class NodesView;
+class Providers;
+class SettingsView;
+class QQmlEngine;
+class StatsView;
+class TextTable;
+class ThemeController;
+class ToastCenter;
+class UpdatePrompt;
+class WindowLayout;
+
+// The root object the views are given: the QML face of this run's Providers.
+// Each view-facing object is created on first read and lives as long as this.
+class ViewProviders : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the app for its root view")
+    Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
+    Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(NodesView *nodes READ nodes CONSTANT)
+    Q_PROPERTY(StatsView *stats READ stats CONSTANT)
+    Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
+    Q_PROPERTY(AccountView *account READ account CONSTANT)
+    Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
+    Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
+    Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
+    Q_PROPERTY(ContactView *contact READ contact CONSTANT)
+    Q_PROPERTY(RootFlow *rootFlow READ rootFlow CONSTANT)
+    Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(NavController *nav READ nav CONSTANT)
+    Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
+    Q_PROPERTY(AuthForm *auth READ auth CONSTANT)
+    Q_PROPERTY(OnboardingView *onboarding READ onboarding CONSTANT)
+    Q_PROPERTY(DeviceLimitView *deviceLimit READ deviceLimit CONSTANT)
+    Q_PROPERTY(ConnectionView *connection READ connection CONSTANT)
+
+public:
+    explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
+    ~ViewProviders() override;
+
+    Providers *providers() const { return _providers; }
+
+    // The providers of the app whose engine this is, so attached types
+    // (Theme) find the look in force; null for an engine of no app.
+    static ViewProviders *of(QQmlEngine *engine);
+    void attachTo(QQmlEngine *engine);
+
+    // The text table of the current language.
+    TextTable *text();
+    // The language switches: Chinese when zh is set, else English.
+    Q_INVOKABLE void setLanguageZh(bool zh);
+
+    ThemeController *theme();
+    NodesView *nodes();
+    StatsView *stats();
+    // The short notices over the window; C++ callers show them here too.
+    ToastCenter *toast();
+    AccountView *account();
+    DevicesView *devices();
+    SettingsView *settings();
+    UpdatePrompt *update();
+    ContactView *contact();
+    RootFlow *rootFlow();
+    WindowLayout *layout();
+    NavController *nav();
+    ConnectionIndicator *indicator();
+    AuthForm *auth();
+    OnboardingView *onboarding();
+    DeviceLimitView *deviceLimit();
+    ConnectionView *connection();
+
+signals:
+    void textChanged();
+
+private:
+    Providers *_providers;
+    TextTable *_zh = nullptr;
+    TextTable *_en = nullptr;
+    ThemeController *_theme = nullptr;
+    NodesView *_nodes = nullptr;
+    StatsView *_stats = nullptr;
+    ToastCenter *_toast = nullptr;
+    AccountView *_account = nullptr;
+    DevicesView *_devices = nullptr;
+    SettingsView *_settings = nullptr;
+    UpdatePrompt *_update = nullptr;
+    ContactView *_contact = nullptr;
+    RootFlow *_rootFlow = nullptr;
+    WindowLayout *_layout = nullptr;
+    NavController *_nav = nullptr;
+    ConnectionIndicator *_indicator = nullptr;
+    AuthForm *_auth = nullptr;
+    OnboardingView *_onboarding = nullptr;
+    DeviceLimitView *_deviceLimit = nullptr;
+    ConnectionView *_connection = nullptr;
+};
