@@ -13,6 +13,8 @@
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/root_flow.h"
+#include "ui/view_providers.h"
 #include "velquin_app.h"
 
 #include <QApplication>
@@ -109,6 +111,9 @@ int main(int argc, char *argv[])
 
     placeMainWindow(window);
     traceFirstFrame(window);
+    // The first real screen: anything after the splash.
+    RootFlow *flow = root.views()->rootFlow();
+    traceFrame(window, "first-screen", [flow] { return flow->screen() != RootScreen::splash; });
     if (autostart) {
         window->hide();
         logLine(QStringLiteral("AutoStart"),

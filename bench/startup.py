@@ -100,14 +100,14 @@ def main():
     idle_seconds = 10
 
     with tempfile.TemporaryDirectory() as logs:
-        with Desktop(bin_dir, logs, accessibility=False) as desktop:
+        with Desktop(bin_dir, os.path.join(logs, "start"), accessibility=False) as desktop:
             results = {"velquin": [], "bare": []}
             run_once(desktop, bare, "first-frame-ns")  # warm the file cache for both
             run_once(desktop, velquin, "first-screen-ns")
             for _ in range(runs):
                 results["bare"].append(run_once(desktop, bare, "first-frame-ns"))
                 results["velquin"].append(run_once(desktop, velquin, "first-screen-ns"))
-        with Desktop(bin_dir, logs) as desktop:
+        with Desktop(bin_dir, os.path.join(logs, "idle")) as desktop:
             os.environ.update(desktop.env)
             shown, hidden = idle_phases(desktop, velquin, idle_seconds)
 

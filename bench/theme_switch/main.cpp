@@ -2,7 +2,6 @@
 #include "ui/theme/theme_controller.h"
 #include "ui/view_providers.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -19,37 +18,70 @@ using namespace std::chrono_literals;
 // animation's ticks, bindings, polish, sync, render and flush.
 namespace {
 
-class FrameClock : public QObject {
+// Times every event the GUI thread handles; a frame's work is the time
+// spent handling events since the previous frame, up to its swap.
+class TimedApplication : public QApplication {
 public:
-    explicit FrameClock(QQuickWindow *window)
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
     {
-        _clock.start();
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { _blockedAt = _clock.nsecsElapsed(); });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
-            if (_blockedAt >= 0)
-                _blocked += _clock.nsecsElapsed() - _blockedAt;
-            _blockedAt = -1;
-        });
-        connect(window, &QQuickWindow::frameSwapped, this, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            if (_recording)
-                frames.push_back(double(now - _lastFrame - _blocked) / 1e6);
-            _lastFrame = now;
-            _blocked = 0;
-        });
+        if (_depth++ == 0)
+            _start = _clock.nsecsElapsed();
+        const bool handled = QApplication::notify(receiver, event);
+        if (--_depth == 0)
+            _busy += _clock.nsecsElapsed() - _start;
+        return handled;
     }
 
-    void record(bool on) { _recording = on; }
-    qint64 sinceLastFrameMs() const { return (_clock.nsecsElapsed() - _lastFrame) / 1000000; }
+    // The work since the previous frame; the rest of the event now being
+    // handled counts toward the next one.
+    double takeFrameMs()
+    {
+        const qint64 now = _clock.nsecsElapsed();
+        const qint64 work = _busy + (_depth > 0 ? now - _start : 0);
+        _busy = 0;
+        _start = now;
+        return double(work) / 1e6;
+    }
+
+    qint64 nowMs() const { return _clock.elapsed(); }
+
+private:
+    QElapsedTimer _clock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
+    int _depth = 0;
+    qint64 _start = 0;
+    qint64 _busy = 0;
+};
+
+class FrameClock : public QObject {
+public:
+    FrameClock(TimedApplication *app, QQuickWindow *window)
+    {
+        connect(window, &QQuickWindow::frameSwapped, this, [this, app] {
+            const double work = app->takeFrameMs();
+            if (_recording)
+                frames.push_back(work);
+            _lastFrame = app->nowMs();
+        });
+        _app = app;
+    }
+
+    void record(bool on)
+    {
+        _app->takeFrameMs();
+        _recording = on;
+    }
+    qint64 sinceLastFrameMs() const { return _app->nowMs() - _lastFrame; }
 
     std::vector<double> frames;
 
 private:
-    QElapsedTimer _clock;
-    qint64 _blockedAt = -1;
-    qint64 _blocked = 0;
+    TimedApplication *_app = nullptr;
     qint64 _lastFrame = 0;
     bool _recording = false;
 };
@@ -65,7 +97,7 @@ QCoro::Task<> measure(SceneWorld &world, int flips)
     co_await world.launch(SceneWorld::Start::signedIn);
     co_await world.untilShown(QStringLiteral("连接"), QAccessible::NoRole);
     co_await world.settledPicture();
-    FrameClock clock(world.window());
+    FrameClock clock(static_cast<TimedApplication *>(QCoreApplication::instance()), world.window());
     size_t longest = 0;
     for (int flip = 0; flip < flips; ++flip) {
         const size_t before = clock.frames.size();
@@ -96,7 +128,7 @@ QCoro::Task<> measure(SceneWorld &world, int flips)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     const int flips = argc > 1 ? std::max(2, atoi(argv[1])) : 20;

@@ -155,8 +155,12 @@ private slots:
                 .json.value(QStringLiteral("devices"))
                 .toArray();
         QCOMPARE(listed.size(), 2);
-        QCOMPARE(text(listed.last().toObject(), "uuid"), QStringLiteral("bare"));
-        QCOMPARE(text(listed.last().toObject(), "name"), QString());
+        // Both may be created within one second, so the order is not fixed.
+        const auto it = std::find_if(listed.cbegin(), listed.cend(), [](const QJsonValue &device) {
+            return text(device.toObject(), "uuid") == QStringLiteral("bare");
+        });
+        QVERIFY(it != listed.cend());
+        QCOMPARE(text(it->toObject(), "name"), QString());
     }
 
     void connectNamesALiveListener()

@@ -18,6 +18,13 @@ FakeBackend *backend = nullptr;
 AuthApi *authApi = nullptr;
 ConnectApi *connectApi = nullptr;
 
+// A fixed token, never renewed.
+BearerAuth fixedToken()
+{
+    return {[] { return std::optional(QStringLiteral("access")); },
+            []() -> QCoro::Task<bool> { co_return false; }};
+}
+
 void logIn(const FakeAnswer &answer)
 {
     backend->answer("POST", QStringLiteral("/v1/auth/login"), answer);
@@ -49,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     backend = new FakeBackend;
     // One client each for every input, so their connections are kept alive.
     authApi = new AuthApi(backend->baseUrl());
-    connectApi = new ConnectApi(backend->baseUrl(), QStringLiteral("access"));
+    connectApi = new ConnectApi(backend->baseUrl(), fixedToken());
     return 0;
 }
 

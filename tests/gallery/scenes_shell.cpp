@@ -1,8 +1,25 @@
+#include "fake_backend.h"
 #include "scene.h"
 #include "scene_world.h"
+#include "state/app_providers.h"
+#include "state/nav_view.h"
+#include "ui/root_flow.h"
+#include "ui/view_providers.h"
 
-// The window before and around the home shell.
+#include <QJsonObject>
+
+// The root flow's screens and the home shell at each destination.
 namespace {
+
+// Signed in, at the destination, once its title shows.
+auto homeAt(NavView view, const char *title)
+{
+    return [view, title](SceneWorld &w) -> QCoro::Task<> {
+        co_await w.launch(SceneWorld::Start::signedIn);
+        w.providers()->navViewProvider()->set(view);
+        co_await w.untilShown(QString::fromUtf8(title), QAccessible::Heading);
+    };
+}
 
 const SceneList scenes{
     {QStringLiteral("splash"),
@@ -10,17 +27,30 @@ const SceneList scenes{
          // The stored session is still being read.
          w.keychain.hold();
          co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.untilShown(QStringLiteral("岚蜥"));
+         co_await w.untilShown(QStringLiteral("Velquin"), QAccessible::Graphic);
      }},
-    {QStringLiteral("signed-out"),
+    {QStringLiteral("sign-in"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch();
-         co_await w.untilShown(QStringLiteral("岚蜥"));
+         co_await w.untilShown(QStringLiteral("登录"));
      }},
-    {QStringLiteral("home"),
+    {QStringLiteral("home-connect"), homeAt(NavView::connect, "连接")},
+    {QStringLiteral("home-servers"), homeAt(NavView::servers, "节点")},
+    {QStringLiteral("home-stats"), homeAt(NavView::stats, "统计")},
+    {QStringLiteral("home-settings"), homeAt(NavView::settings, "设置")},
+    {QStringLiteral("home-contact"), homeAt(NavView::contact, "联系我们")},
+    {QStringLiteral("home-account"), homeAt(NavView::account, "我的")},
+    {QStringLiteral("home-devices"), homeAt(NavView::devices, "我的设备")},
+    {QStringLiteral("forced-logout"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.untilShown(QStringLiteral("岚蜥"));
+         co_await w.untilShown(QStringLiteral("连接"), QAccessible::Heading);
+         // The backend has revoked this device; the check runs now rather
+         // than at its next tick.
+         w.backend.answer("GET", QStringLiteral("/v1/me/session"),
+                          FakeAnswer::json(200, {{QStringLiteral("active"), false}}));
+         w.views()->rootFlow()->_checkSession();
+         co_await w.untilShown(QStringLiteral("此设备已被强制下线"), QAccessible::Dialog);
      }},
 };
 

@@ -121,12 +121,30 @@ class Desktop:
         self.close()
 
     def _start_display(self, deadline):
-        read, write = os.pipe()
-        self._start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write,))
-        os.close(write)
-        self.display = ":" + _read_line(read, deadline, "Xvfb")
-        self.env["DISPLAY"] = self.display
+        # Several tests start servers at once; a display another server took
+        # in the meantime refuses us, and we start again on another one.
+        while True:
+            read, write = os.pipe()
+            server = self._start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                          "1280x800x24", "-nolisten", "tcp"], pass_fds=(write,))
+            os.close(write)
+            display = ":" + _read_line(read, deadline, "Xvfb")
+            if self._answers(display):
+                self.display = display
+                self.env["DISPLAY"] = display
+                return
+            self._stop(server)
+            self._processes.remove(server)
+            deadline.check("a display of our own")
+
+    @staticmethod
+    def _answers(display):
+        from Xlib import display as xdisplay, error
+        try:
+            xdisplay.Display(display).close()
+            return True
+        except (error.DisplayError, error.ConnectionClosedError, OSError):
+            return False
 
     def _start_session_bus(self, deadline):
         read, write = os.pipe()

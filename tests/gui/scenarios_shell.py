@@ -3,7 +3,9 @@ from scenario import scenario
 from velquin_ui import wait
 
 SIDEBAR = ["连接", "节点", "统计", "设置", "联系我们"]
+ACCOUNT = "我的"
 TITLE = "heading"
+SIGN_IN = "登录"
 
 
 def is_dark(ui):
@@ -14,18 +16,30 @@ def is_light(ui):
     return ui.window_luminance() > 160
 
 
+def sidebar(ui, seconds=30):
+    return ui.find("page tab list", "导航", seconds)
+
+
 def show_home(ui):
-    """Waits for the desktop shell: every sidebar entry and the account card."""
-    for entry in SIDEBAR + ["我的"]:
-        ui.find(None, entry)
+    """Waits for the desktop shell: every sidebar entry and the account card;
+    yields the sidebar."""
+    bar = sidebar(ui)
+    for entry in SIDEBAR + [ACCOUNT]:
+        ui.find(None, entry, within=bar)
+    return bar
+
+
+def shows_sign_in(ui):
+    """The sign-in screen, or while it is not built its placeholder, is shown."""
+    ui.find(None, SIGN_IN)
 
 
 @scenario
 def first_launch_shows_sign_in(s):
     ui = s.launch()
     ui.wait_window(True)
-    ui.find("push button", "登录")
-    assert not ui.shows(None, "连接"), "the home shell shows without a session"
+    shows_sign_in(ui)
+    assert not ui.shows("page tab list"), "the home shell shows without a session"
 
 
 @scenario
@@ -34,23 +48,32 @@ def stored_session_shows_home(s):
     ui = s.launch()
     show_home(ui)
     ui.find(TITLE, "连接")
-    assert not ui.shows("push button", "登录"), "the sign-in screen shows with a session"
+    assert not ui.shows(None, SIGN_IN), "the sign-in screen shows with a session"
 
 
 @scenario
 def sidebar_reaches_every_view(s):
     s.store_session()
     ui = s.launch()
-    show_home(ui)
-    for entry in SIDEBAR[1:] + SIDEBAR[:1]:
-        ui.press(None, entry)
+    bar = show_home(ui)
+    for entry in SIDEBAR[1:] + SIDEBAR[:1] + [ACCOUNT]:
+        ui.press(None, entry, within=bar)
         ui.find(TITLE, entry)
-    ui.press(None, "我的")
-    ui.find(TITLE, "我的")
+
+
+@scenario
+def devices_view_leads_back_to_the_account(s):
+    s.store_session()
+    ui = s.launch()
+    bar = show_home(ui)
+    ui.press(None, ACCOUNT, within=bar)
+    ui.find(TITLE, ACCOUNT)
+    assert not ui.shows("push button", "返回"), "the account page has a way back"
+    # The account page leads to the devices.
     ui.press(None, "我的设备")
     ui.find(TITLE, "我的设备")
     ui.press("push button", "返回")
-    ui.find(TITLE, "我的")
+    ui.find(TITLE, ACCOUNT)
     ui.wait_gone(TITLE, "我的设备")
 
 
@@ -60,10 +83,9 @@ def theme_switch_flips_the_appearance(s):
     ui = s.launch()
     show_home(ui)
     wait(lambda: is_light(ui), "the light appearance at start")
-    switch = ui.find("push button", "切换到深色")
-    switch.queryAction().doAction(0)
+    ui.press("push button", "切换到深色外观")
     wait(lambda: is_dark(ui), "the dark appearance")
-    ui.press("push button", "切换到浅色")
+    ui.press("push button", "切换到浅色外观")
     wait(lambda: is_light(ui), "the light appearance again")
 
 
@@ -87,9 +109,9 @@ def revoked_device_is_signed_out(s):
     show_home(ui)
     s.server.revoke_device(s.device_id)
     # The validity check runs every 15 seconds.
-    ui.find(None, "此设备已被强制下线", seconds=45)
-    ui.find(None, "你的账号在其他设备上将此设备强制退出,需要重新登录。")
+    ui.find("dialog", "此设备已被强制下线", seconds=45)
+    ui.find("label", "你的账号在其他设备上将此设备强制退出,需要重新登录。")
     ui.press("push button", "重新登录")
-    ui.find("push button", "登录")
-    ui.wait_gone(None, "此设备已被强制下线")
-    assert not ui.shows(None, "连接"), "the home shell stays after the sign-out"
+    shows_sign_in(ui)
+    ui.wait_gone("dialog", "此设备已被强制下线")
+    assert not ui.shows("page tab list"), "the home shell stays after the sign-out"

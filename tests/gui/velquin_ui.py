@@ -76,8 +76,9 @@ class VelquinUi:
         except gi.repository.GLib.GError:
             return False
 
-    def all(self, role=None, name=None):
-        """Every shown element of the role with the name, in tree order."""
+    def all(self, role=None, name=None, within=None):
+        """Every shown element of the role with the name, in tree order, in the
+        whole window or below the element within."""
         found = []
 
         def visit(node):
@@ -95,16 +96,17 @@ class VelquinUi:
                     continue
                 visit(child)
 
-        visit(self.application())
+        visit(within or self.application())
         return found
 
-    def find(self, role=None, name=None, seconds=PATIENCE):
+    def find(self, role=None, name=None, seconds=PATIENCE, within=None):
         """The first shown element of the role with the name, waited for."""
         return Deadline(seconds).wait_for(
-            lambda: next(iter(self.all(role, name)), None), f"{_describe(role, name)} shown")
+            lambda: next(iter(self.all(role, name, within)), None),
+            f"{_describe(role, name)} shown")
 
-    def shows(self, role=None, name=None):
-        return bool(self.all(role, name))
+    def shows(self, role=None, name=None, within=None):
+        return bool(self.all(role, name, within))
 
     def wait_gone(self, role=None, name=None, seconds=PATIENCE):
         Deadline(seconds).wait_for(lambda: not self.all(role, name),
@@ -116,9 +118,9 @@ class VelquinUi:
 
     # -- acting ------------------------------------------------------------
 
-    def press(self, role=None, name=None, seconds=PATIENCE):
+    def press(self, role=None, name=None, seconds=PATIENCE, within=None):
         """Presses the element through its first accessible action."""
-        node = self.find(role, name, seconds)
+        node = self.find(role, name, seconds, within)
         action = node.queryAction()
         if action.nActions < 1:
             raise AssertionError(f"{_describe(role, name)} has no action")

@@ -101,7 +101,8 @@ void TestFormat::platformIcons_data()
     QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("monitor");
     QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("monitor");
     QTest::newRow("mac") << QStringLiteral(" MacOS ") << QStringLiteral("laptop");
-    QTest::newRow("unrecognised") << QStringLiteral("ipados") << QStringLiteral("monitor-smartphone");
+    QTest::newRow("unrecognised") << QStringLiteral("ipados")
+                                  << QStringLiteral("monitor-smartphone");
 }
 
 void TestFormat::platformIcons()

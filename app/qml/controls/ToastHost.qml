@@ -17,6 +17,7 @@ Item {
         model: host.center
 
         delegate: VelquinToast {
+            objectName: "toast"
             required property string text
 
             message: text

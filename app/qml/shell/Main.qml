@@ -14,6 +14,7 @@ Window {
     required property ViewProviders app
 
     visible: false
+    title: "岚蜥"
     color: Theme.scheme.bg
 
     Binding {
