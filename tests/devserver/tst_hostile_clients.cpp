@@ -184,36 +184,32 @@ private slots:
 
     void requestSizeIsCapped_data()
     {
-        QTest::addColumn<QByteArray>("framing");
-        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<qint64>("sent");
         QTest::addColumn<int>("status");
         const qint64 cap = 1024 * 1024;
-        QTest::newRow("just under the cap") << QByteArray("Content-Length") << cap - 1024 << 400;
-        QTest::newRow("just over the cap") << QByteArray("Content-Length") << cap + 1 << 413;
-        QTest::newRow("2 GiB announced, 2 MiB sent")
-            << QByteArray("Content-Length: 2147483648") << 2 * cap << 413;
-        QTest::newRow("chunks that never end")
-            << QByteArray("Transfer-Encoding: chunked") << 2 * cap << 413;
+        QTest::newRow("just under the cap") << cap - 1024 << cap - 1024 << 400;
+        QTest::newRow("just over the cap") << cap + 1 << cap + 1 << 413;
+        QTest::newRow("2 GiB announced, 2 MiB sent") << 2048 * cap << 2 * cap << 413;
+        QTest::newRow("chunks that never end") << qint64(-1) << 2 * cap << 413;
     }
 
     // A request over the cap is answered 413 before the rest is read, and
-    // the server goes on serving.
+    // the server goes on serving. A declared length of -1: chunked.
     void requestSizeIsCapped()
     {
-        QFETCH(QByteArray, framing);
-        QFETCH(qint64, size);
+        QFETCH(qint64, declared);
+        QFETCH(qint64, sent);
         QFETCH(int, status);
         QByteArray request = "POST /v1/auth/login HTTP/1.1\r\nHost: localhost\r\n"
                              "Content-Type: application/json\r\n";
-        const QByteArray blanks(64 * 1024, ' ');
-        if (framing == "Content-Length") {
-            request += "Content-Length: " + QByteArray::number(size) + "\r\n\r\n{}" +
-                       QByteArray(size - 2, ' ');
-        } else if (framing.startsWith("Content-Length")) {
-            request += framing + "\r\n\r\n" + QByteArray(size, ' ');
+        if (declared >= 0) {
+            request += "Content-Length: " + QByteArray::number(declared) + "\r\n\r\n{}" +
+                       QByteArray(sent - 2, ' ');
         } else {
-            request += framing + "\r\n\r\n";
-            while (request.size() < size)
+            request += "Transfer-Encoding: chunked\r\n\r\n";
+            const QByteArray blanks(64 * 1024, ' ');
+            while (request.size() < sent)
                 request += QByteArray::number(blanks.size(), 16) + "\r\n" + blanks + "\r\n";
         }
         RawConnection connection(_port);
