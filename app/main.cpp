@@ -7,6 +7,7 @@
 #include "platform/host_info.h"
 #include "platform/keychain_secure_storage.h"
 #include "platform/login_item.h"
+#include "platform/open_file_limit.h"
 #include "platform/settings_preferences.h"
 #include "platform/system_appearance.h"
 #include "startup_trace.h"
@@ -45,6 +46,8 @@ void placeMainWindow(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    // Latency probes of a large catalogue need many sockets.
+    raiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));

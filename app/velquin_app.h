@@ -27,6 +27,8 @@ public:
 
     // The main window, created hidden; null when the QML failed to load.
     QQuickWindow *window() const { return _window; }
+    // The root object the window was given.
+    ViewProviders *views() const { return _views.get(); }
 
     // Installs the exit path: the tray's quit entry and the system's request
     // to quit both stop the engine, then exit with 0.

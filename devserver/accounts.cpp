@@ -1,10 +1,13 @@
 #include "accounts.h"
 
+#include "control_text.h"
 #include "database.h"
 #include "password_hash.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QtConcurrent>
 
 QString Accounts::normalEmail(const QString &email)
 {
@@ -14,7 +17,7 @@ QString Accounts::normalEmail(const QString &email)
 bool Accounts::plausibleEmail(const QString &email)
 {
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    return email.size() <= 254 && shape.match(email).hasMatch();
+    return email.size() <= 254 && !hasControlCharacters(email) && shape.match(email).hasMatch();
 }
 
 std::optional<Account> Accounts::find(const QString &email)
@@ -34,20 +37,25 @@ std::optional<Account> Accounts::byId(qint64 id)
     return Account{query.value(0).toLongLong(), query.value(1).toString()};
 }
 
-std::optional<Account> Accounts::create(const QString &email, const QString &password)
+QCoro::Task<std::optional<Account>> Accounts::create(QString email, QString password)
 {
     if (find(email))
-        return std::nullopt;
+        co_return std::nullopt;
+    const QString digest = co_await QtConcurrent::run(hashPassword, password);
+    // Another sign-up may have taken the address meanwhile.
+    if (find(email))
+        co_return std::nullopt;
     _db.run(QStringLiteral("INSERT INTO accounts (email, password, created_at) VALUES (?, ?, ?)"),
-            {email, hashPassword(password), QDateTime::currentSecsSinceEpoch()});
-    return find(email);
+            {email, digest, QDateTime::currentSecsSinceEpoch()});
+    co_return find(email);
 }
 
-std::optional<Account> Accounts::verify(const QString &email, const QString &password)
+QCoro::Task<std::optional<Account>> Accounts::verify(QString email, QString password)
 {
     const QVariant stored =
         _db.scalar(QStringLiteral("SELECT password FROM accounts WHERE email = ?"), {email});
-    if (!stored.isValid() || !verifyPassword(password, stored.toString()))
-        return std::nullopt;
-    return find(email);
+    if (!stored.isValid())
+        co_return std::nullopt;
+    const bool matches = co_await QtConcurrent::run(verifyPassword, password, stored.toString());
+    co_return matches ? find(email) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -22,13 +23,17 @@ public:
 
     // Lower case, without surrounding blanks: one account per address.
     static QString normalEmail(const QString &email);
+    // Something@somewhere.tld of at most 254 characters, without blanks or
+    // control characters.
     static bool plausibleEmail(const QString &email);
 
     std::optional<Account> find(const QString &email);
     std::optional<Account> byId(qint64 id);
-    // Yields nothing when the e-mail is already taken.
-    std::optional<Account> create(const QString &email, const QString &password);
-    std::optional<Account> verify(const QString &email, const QString &password);
+    // Yields nothing when the e-mail is already taken. Both hash on a worker
+    // thread (a fraction of a second each, on purpose); the database is only
+    // used on this one.
+    QCoro::Task<std::optional<Account>> create(QString email, QString password);
+    QCoro::Task<std::optional<Account>> verify(QString email, QString password);
 
 private:
     Database &_db;

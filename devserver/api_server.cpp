@@ -1,7 +1,10 @@
 #include "api_server.h"
 
+#include "admin_access.h"
+#include "connection_guard.h"
 #include "console.h"
 #include "devices.h"
+#include "http_listener.h"
 #include "http_reply.h"
 
 #include <QElapsedTimer>
@@ -15,12 +18,14 @@ QString methodName(QHttpServerRequest::Method method)
     return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("?");
 }
 
+void logRequest(const QString &method, const QString &path, int status, qint64 ms)
+{
+    consoleLine(QStringLiteral("%1 %2 %3 %4 ms").arg(method, path).arg(status).arg(ms));
+}
+
 void logRequest(const QHttpServerRequest &request, int status, qint64 ms)
 {
-    consoleLine(QStringLiteral("%1 %2 %3 %4 ms")
-                    .arg(methodName(request.method()), request.url().path())
-                    .arg(status)
-                    .arg(ms));
+    logRequest(methodName(request.method()), request.url().path(), status, ms);
 }
 
 QHttpServerResponse unauthorized()
@@ -30,10 +35,23 @@ QHttpServerResponse unauthorized()
                       QStringLiteral("Your session has expired. Please sign in again."));
 }
 
-QHttpServerResponse forbiddenPeer()
+QHttpServerResponse refusedAdmin(AdminRefusal refusal)
 {
+    switch (refusal) {
+    case AdminRefusal::notJson:
+        return errorReply(Status::UnsupportedMediaType, QStringLiteral("UNSUPPORTED_MEDIA_TYPE"),
+                          QStringLiteral("请求体须为 application/json"),
+                          QStringLiteral("The body must be sent as application/json"));
+    case AdminRefusal::foreignOrigin:
+        return errorReply(Status::Forbidden, QStringLiteral("FORBIDDEN"),
+                          QStringLiteral("不接受其他网站的请求"),
+                          QStringLiteral("Requests from other sites are refused"));
+    case AdminRefusal::foreignPeer:
+    case AdminRefusal::foreignHost:
+        break;
+    }
     return errorReply(Status::Forbidden, QStringLiteral("FORBIDDEN"),
-                      QStringLiteral("仅限本机访问"), QStringLiteral("Loopback peers only"));
+                      QStringLiteral("仅限本机访问"), QStringLiteral("Loopback only"));
 }
 
 } // namespace
@@ -55,7 +73,13 @@ ApiServer::ApiServer(Sessions &sessions, Devices &devices)
 
 quint16 ApiServer::listen(quint16 port)
 {
-    return _server.listen(QHostAddress::LocalHost, port);
+    auto *listener = new HttpListener(&_server);
+    if (!listener->listen(QHostAddress::LocalHost, port)) {
+        delete listener;
+        return 0;
+    }
+    _server.bind(listener);
+    return listener->serverPort();
 }
 
 void ApiServer::open(const QString &path, Method method, Open handler)
@@ -63,6 +87,15 @@ void ApiServer::open(const QString &path, Method method, Open handler)
     _server.route(path, method, [this, handler](const QHttpServerRequest &request) {
         return _timed(request, [&] { return handler(request); });
     });
+}
+
+void ApiServer::openAsync(const QString &path, Method method, OpenAsync handler)
+{
+    _server.route(path, method,
+                  [handler](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                      _answerLater(handler(request.body()), std::move(responder),
+                                   methodName(request.method()), request.url().path());
+                  });
 }
 
 void ApiServer::openWithArg(const QString &path, Method method, OpenWithArg handler)
@@ -93,14 +126,16 @@ void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg 
 void ApiServer::admin(const QString &path, Method method, Open handler)
 {
     open(path, method, [handler](const QHttpServerRequest &request) {
-        return request.remoteAddress().isLoopback() ? handler(request) : forbiddenPeer();
+        const auto refusal = adminRefusal(request);
+        return refusal ? refusedAdmin(*refusal) : handler(request);
     });
 }
 
 void ApiServer::adminWithArg(const QString &path, Method method, OpenWithArg handler)
 {
     openWithArg(path, method, [handler](const QString &arg, const QHttpServerRequest &request) {
-        return request.remoteAddress().isLoopback() ? handler(arg, request) : forbiddenPeer();
+        const auto refusal = adminRefusal(request);
+        return refusal ? refusedAdmin(*refusal) : handler(arg, request);
     });
 }
 
@@ -112,6 +147,20 @@ ApiServer::Reply ApiServer::_timed(const QHttpServerRequest &request,
     Reply reply = handler();
     logRequest(request, int(reply.statusCode()), timer.elapsed());
     return reply;
+}
+
+QCoro::Task<> ApiServer::_answerLater(QCoro::Task<Reply> work, QHttpServerResponder responder,
+                                      QString method, QString path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The connection, and the request with it, may end while the work runs.
+    const QPointer<QTcpSocket> socket = responder.socket();
+    const ConnectionGuard::Hold hold = ConnectionGuard::hold(socket);
+    const Reply reply = co_await std::move(work);
+    logRequest(method, path, int(reply.statusCode()), timer.elapsed());
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        reply.write(std::move(responder));
 }
 
 std::optional<Session> ApiServer::_session(const QHttpServerRequest &request)

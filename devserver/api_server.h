@@ -2,15 +2,20 @@
 
 #include "sessions.h"
 
+#include <QCoroTask>
 #include <QHttpServer>
+#include <QHttpServerResponder>
 #include <functional>
 
 class Devices;
 
-// The HTTP front: QHttpServer on 127.0.0.1 with one console line per
-// request (method, path without query, status, milliseconds). Routes come
+// The HTTP front: QHttpServer on 127.0.0.1 behind an HttpListener (long
+// listen queue, size and time limits per connection), with one console line
+// per request (method, path without query, status, milliseconds). Routes come
 // in three kinds: open, signed in (a live access token, else 401) and admin
-// (loopback peers only). Handlers answer at once; nothing here waits.
+// (loopback only, and never for a web page of another site). Handlers answer
+// at once, except the open ones that wait (openAsync): those hand their slow
+// part to a worker thread, so the event loop keeps serving everyone else.
 class ApiServer {
 public:
     using Method = QHttpServerRequest::Method;
@@ -20,6 +25,8 @@ public:
     using Authed = std::function<Reply(const Session &, const QHttpServerRequest &)>;
     using AuthedWithArg =
         std::function<Reply(const Session &, const QString &, const QHttpServerRequest &)>;
+    // Gets the body only: the request is gone once the client goes.
+    using OpenAsync = std::function<QCoro::Task<Reply>(QByteArray body)>;
 
     ApiServer(Sessions &sessions, Devices &devices);
 
@@ -27,6 +34,7 @@ public:
     quint16 listen(quint16 port);
 
     void open(const QString &path, Method method, Open handler);
+    void openAsync(const QString &path, Method method, OpenAsync handler);
     void openWithArg(const QString &path, Method method, OpenWithArg handler);
     void authed(const QString &path, Method method, Authed handler);
     void authedWithArg(const QString &path, Method method, AuthedWithArg handler);
@@ -35,6 +43,8 @@ public:
 
 private:
     Reply _timed(const QHttpServerRequest &request, const std::function<Reply()> &handler);
+    static QCoro::Task<> _answerLater(QCoro::Task<Reply> work, QHttpServerResponder responder,
+                                      QString method, QString path);
     std::optional<Session> _session(const QHttpServerRequest &request);
 
     QHttpServer _server;

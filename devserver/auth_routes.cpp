@@ -69,55 +69,55 @@ QHttpServerResponse sendCode(Backend &backend, const QHttpServerRequest &request
                       {QStringLiteral("expires_in"), SignupCodes::lifetimeSeconds}});
 }
 
-QHttpServerResponse registerAccount(Backend &backend, const QHttpServerRequest &request)
+QCoro::Task<QHttpServerResponse> registerAccount(Backend &backend, QByteArray bytes)
 {
-    const auto body = jsonBody(request);
+    const auto body = jsonBody(bytes);
     if (!body)
-        return malformedBody();
+        co_return malformedBody();
     const QString email = emailField(*body);
     const QString code = textField(*body, QStringLiteral("code")).value_or(QString());
     const QJsonValue password = body->value(QStringLiteral("password"));
     const auto device = DeviceMeta::fromJson(body->value(QStringLiteral("device")));
     if (!Accounts::plausibleEmail(email))
-        return invalidEmail();
+        co_return invalidEmail();
     if (!password.isString() || password.toString().size() < minPasswordLength ||
         password.toString().size() > maxPasswordLength)
-        return badRequest(QStringLiteral("密码长度需为 6 到 128 位"),
-                          QStringLiteral("The password must have 6 to 128 characters"));
+        co_return badRequest(QStringLiteral("密码长度需为 6 到 128 位"),
+                             QStringLiteral("The password must have 6 to 128 characters"));
     if (!device)
-        return invalidDevice();
+        co_return invalidDevice();
     if (backend.accounts.find(email))
-        return emailTaken();
+        co_return emailTaken();
     if (!backend.codes.consume(email, code))
-        return errorReply(Status::BadRequest, QStringLiteral("INVALID_CODE"),
-                          QStringLiteral("验证码错误或已过期"),
-                          QStringLiteral("The verification code is wrong or has expired"));
-    const auto account = backend.accounts.create(email, password.toString());
+        co_return errorReply(Status::BadRequest, QStringLiteral("INVALID_CODE"),
+                             QStringLiteral("验证码错误或已过期"),
+                             QStringLiteral("The verification code is wrong or has expired"));
+    const auto account = co_await backend.accounts.create(email, password.toString());
     if (!account)
-        return emailTaken();
+        co_return emailTaken();
     consoleLine(QStringLiteral("account created for ") + email);
-    return jsonReply(
+    co_return jsonReply(
         tokenBody(signIn(backend, *account, *device), backend.options.accessTtlSeconds),
         Status::Created);
 }
 
-QHttpServerResponse login(Backend &backend, const QHttpServerRequest &request)
+QCoro::Task<QHttpServerResponse> login(Backend &backend, QByteArray bytes)
 {
-    const auto body = jsonBody(request);
+    const auto body = jsonBody(bytes);
     if (!body)
-        return malformedBody();
+        co_return malformedBody();
     const QString email = emailField(*body);
     const QJsonValue password = body->value(QStringLiteral("password"));
     const auto device = DeviceMeta::fromJson(body->value(QStringLiteral("device")));
     if (!device)
-        return invalidDevice();
-    const auto account = password.isString() && password.toString().size() <= maxPasswordLength
-                             ? backend.accounts.verify(email, password.toString())
-                             : std::nullopt;
+        co_return invalidDevice();
+    std::optional<Account> account;
+    if (password.isString() && password.toString().size() <= maxPasswordLength)
+        account = co_await backend.accounts.verify(email, password.toString());
     if (!account)
-        return errorReply(Status::Unauthorized, QStringLiteral("INVALID_CREDENTIALS"),
-                          QStringLiteral("邮箱或密码错误"),
-                          QStringLiteral("Incorrect e-mail or password"));
+        co_return errorReply(Status::Unauthorized, QStringLiteral("INVALID_CREDENTIALS"),
+                             QStringLiteral("邮箱或密码错误"),
+                             QStringLiteral("Incorrect e-mail or password"));
     QJsonObject reply =
         tokenBody(signIn(backend, *account, *device), backend.options.accessTtlSeconds);
     // Over the limit the device still signs in, so it can free a slot.
@@ -130,7 +130,7 @@ QHttpServerResponse login(Backend &backend, const QHttpServerRequest &request)
                      QJsonObject{{QStringLiteral("max_devices"), backend.options.deviceLimit},
                                  {QStringLiteral("devices"), brief}});
     }
-    return jsonReply(reply);
+    co_return jsonReply(reply);
 }
 
 QHttpServerResponse refresh(Backend &backend, const QHttpServerRequest &request)
@@ -155,12 +155,12 @@ void addAuthRoutes(ApiServer &server, Backend &backend)
     server.open(
         QStringLiteral("/v1/auth/code"), Method::Post,
         [&backend](const QHttpServerRequest &request) { return sendCode(backend, request); });
-    server.open(QStringLiteral("/v1/auth/register"), Method::Post,
-                [&backend](const QHttpServerRequest &request) {
-                    return registerAccount(backend, request);
-                });
-    server.open(QStringLiteral("/v1/auth/login"), Method::Post,
-                [&backend](const QHttpServerRequest &request) { return login(backend, request); });
+    // Both hash a password, which takes a while: they answer later.
+    server.openAsync(
+        QStringLiteral("/v1/auth/register"), Method::Post,
+        [&backend](QByteArray body) { return registerAccount(backend, std::move(body)); });
+    server.openAsync(QStringLiteral("/v1/auth/login"), Method::Post,
+                     [&backend](QByteArray body) { return login(backend, std::move(body)); });
     server.open(
         QStringLiteral("/v1/auth/refresh"), Method::Post,
         [&backend](const QHttpServerRequest &request) { return refresh(backend, request); });

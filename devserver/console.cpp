@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "control_text.h"
+
 #include <QDateTime>
 #include <cstdio>
 
@@ -7,7 +9,7 @@ void consoleLine(const QString &text)
 {
     const QString line = QLatin1Char('[') +
                          QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
-                         QStringLiteral("] ") + text + QLatin1Char('\n');
+                         QStringLiteral("] ") + escapeControlCharacters(text) + QLatin1Char('\n');
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }

@@ -19,8 +19,9 @@ QString isoTime(qint64 seconds)
 std::optional<QString> shortText(const QJsonObject &object, const QString &key, int limit)
 {
     const QJsonValue value = object.value(key);
+    // Left out is empty text: the columns take no missing values.
     if (value.isUndefined() || value.isNull())
-        return QString();
+        return QStringLiteral("");
     if (!value.isString() || value.toString().size() > limit)
         return std::nullopt;
     return value.toString().trimmed();

@@ -32,16 +32,21 @@ QHttpServerResponse notFound(const QString &messageZh, const QString &messageEn)
     return errorReply(Status::NotFound, QStringLiteral("NOT_FOUND"), messageZh, messageEn);
 }
 
-std::optional<QJsonObject> jsonBody(const QHttpServerRequest &request)
+std::optional<QJsonObject> jsonBody(const QByteArray &body)
 {
-    const QByteArray body = request.body().trimmed();
-    if (body.isEmpty())
+    const QByteArray text = body.trimmed();
+    if (text.isEmpty())
         return QJsonObject();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+std::optional<QJsonObject> jsonBody(const QHttpServerRequest &request)
+{
+    return jsonBody(request.body());
 }
 
 QHttpServerResponse malformedBody()

@@ -18,6 +18,7 @@ QHttpServerResponse notFound(const QString &messageZh, const QString &messageEn)
 
 // The request body as a JSON object: an empty body counts as {}, anything
 // that is not an object as nothing.
+std::optional<QJsonObject> jsonBody(const QByteArray &body);
 std::optional<QJsonObject> jsonBody(const QHttpServerRequest &request);
 QHttpServerResponse malformedBody();
 

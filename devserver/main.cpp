@@ -5,6 +5,7 @@
 #include "backend.h"
 #include "console.h"
 #include "database.h"
+#include "descriptors.h"
 #include "node_catalogue.h"
 #include "node_routes.h"
 #include "server_options.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
         return message->exitCode;
     }
     const ServerOptions options = std::get<ServerOptions>(parsed);
+    raiseDescriptorLimit();
 
     Database db;
     if (const auto problem = db.open(options.dataDir)) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "steady_tcp_server.h"
+
 #include <QList>
 #include <QObject>
-#include <QTcpServer>
 
 class QTcpSocket;
 
@@ -28,7 +29,7 @@ public:
 private:
     void _accept();
 
-    QTcpServer _server;
+    SteadyTcpServer _server;
     QList<QTcpSocket *> _sockets;
     quint16 _port = 0;
     qint64 _bytesEchoed = 0;

@@ -15,9 +15,16 @@ public:
     {
     }
 
+    // Why a release was not published: it was malformed, or storing it failed.
+    struct Refusal {
+        enum class Cause { invalid, notStored };
+        Cause cause;
+        QString reason;
+    };
+
     QJsonObject current();
-    // Yields what is wrong with the release when it is refused.
-    std::optional<QString> publish(const QJsonObject &release);
+    // Nothing once the release is stored and current.
+    std::optional<Refusal> publish(const QJsonObject &release);
 
 private:
     Database &_db;

@@ -12,6 +12,7 @@ packages=(
     qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
     libgl1-mesa-dri fonts-noto-cjk fonts-manrope fonts-jetbrains-mono python3-fonttools python3-brotli
     xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl
+    at-spi2-core python3-pyatspi python3-xlib xdotool
 )
 
 missing=()

@@ -28,7 +28,8 @@ QCoro::Task<> VpnNativeBridge::setKillSwitch(bool enabled)
 
 void VpnNativeBridge::connectNotify(const QMetaMethod &signal)
 {
-    if (signal == QMetaMethod::fromSignal(&VpnBridge::statusChanged))
+    if (signal == QMetaMethod::fromSignal(&VpnBridge::statusChanged) ||
+        signal == QMetaMethod::fromSignal(&VpnBridge::statusError))
         _subscribeStatus();
     else if (signal == QMetaMethod::fromSignal(&VpnBridge::statsReceived) ||
              signal == QMetaMethod::fromSignal(&VpnBridge::statsError))
@@ -42,9 +43,10 @@ void VpnNativeBridge::_subscribeStatus()
     _status = _messenger->listen(statusChannel, this);
     connect(_status, &EventSubscription::event, this,
             [this](const QVariant &value) { emit statusChanged(vpnStatusFromEvent(value)); });
-    // A value that could not cross is as good as an absent event.
+    // A stream failure says nothing about the tunnel: only absent events and
+    // unknown texts count as the engine's "error".
     connect(_status, &EventSubscription::error, this,
-            [this] { emit statusChanged(VpnStatus::error); });
+            [this](const ChannelError &error) { emit statusError(error.message); });
 }
 
 void VpnNativeBridge::_subscribeStats()

@@ -24,6 +24,8 @@ public:
 signals:
     // The status stream: every status event, mapped.
     void statusChanged(VpnStatus status);
+    // A status event that could not cross; reported, never a status.
+    void statusError(const QString &message);
     // The statistics stream: every statistics map, decoded.
     void statsReceived(const VpnStatsEvent &event);
     // A statistics event with values of the wrong types; the stream goes on.

@@ -11,8 +11,9 @@ struct UsagePoint {
     qint64 bytesDown = 0;
     qint64 minutesUsed = 0;
 
-    // Up and down together in units of 2^30 bytes.
-    double gbTotal() const { return double(bytesUp + bytesDown) / 1073741824.0; }
+    // Up and down together in units of 2^30 bytes; added as reals, since
+    // their sum can pass the 64-bit range.
+    double gbTotal() const { return (double(bytesUp) + double(bytesDown)) / 1073741824.0; }
 
     // Throws DecodeError when a value has the wrong type.
     static UsagePoint fromJson(const QJsonObject &json);

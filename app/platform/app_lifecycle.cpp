@@ -35,6 +35,19 @@ AppLifecycle::AppLifecycle(QObject *parent)
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &AppLifecycle::quitRequested);
     }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool AppLifecycle::eventFilter(QObject *watched, QEvent *event)
+{
+    // Left alone, the quit event ends the event loop at once, before the
+    // engine has been asked to stop.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        emit quitRequested();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 AppLifecycle::~AppLifecycle()

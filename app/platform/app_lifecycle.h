@@ -4,8 +4,11 @@
 #include <QSocketNotifier>
 #include <memory>
 
-// The system's requests to the application as one signal each. On Linux the
-// request to quit is SIGTERM, SIGINT or the end of the desktop session.
+// The system's requests to the application as one signal each. The request
+// to quit is the application's own quit event (on macOS Cmd-Q, the Dock and
+// log-out; anywhere a call of quit()), which is held back so that the exit
+// stays orderly, and on Linux also SIGTERM, SIGINT or the end of the desktop
+// session.
 class AppLifecycle : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +17,9 @@ public:
 
 signals:
     void quitRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _onSignalPipe();

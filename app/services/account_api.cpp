@@ -2,6 +2,7 @@
 
 #include "services/api_client.h"
 #include "util/decode_error.h"
+#include "util/lenient_value.h"
 
 #include <QJsonArray>
 #include <QUrl>
@@ -23,7 +24,7 @@ template<typename T>
 QList<T> parseList(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
+    if (LenientValue::absent(value))
         return {};
     if (!value.isArray())
         throw DecodeError(QStringLiteral("%1 is not a list").arg(key));

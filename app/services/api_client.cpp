@@ -5,51 +5,31 @@
 
 #include <QJsonDocument>
 
-ApiClient::ApiClient(QString baseUrl, ReadToken readToken, OnUnauthorized onUnauthorized,
-                     std::chrono::milliseconds timeLimit, QObject *parent)
+ApiClient::ApiClient(QString baseUrl, BearerAuth auth, std::chrono::milliseconds timeLimit,
+                     QObject *parent)
     : QObject(parent)
-    , _baseUrl(std::move(baseUrl))
-    , _readToken(std::move(readToken))
-    , _onUnauthorized(std::move(onUnauthorized))
     , _timeLimit(timeLimit)
-    , _httpClient(this)
+    , _httpClient(std::move(baseUrl), std::move(auth), this)
 {
-}
-
-QCoro::Task<HttpResponse> ApiClient::_req(QByteArray method, QString path,
-                                          std::optional<QJsonObject> body)
-{
-    HttpHeaders headers{{"Content-Type", "application/json"}};
-    const std::optional<QString> token = _readToken();
-    if (token && !token->isEmpty())
-        headers.append({"Authorization", "Bearer " + token->toUtf8()});
-    std::optional<QByteArray> payload;
-    if (method == "POST" && body)
-        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    co_return co_await _httpClient.send(method, QUrl(_baseUrl + path), headers, payload,
-                                        _timeLimit);
 }
 
 QCoro::Task<HttpResponse> ApiClient::_send(QByteArray method, QString path,
                                            std::optional<QJsonObject> body)
 {
-    QPointer<ApiClient> self(this);
+    std::optional<QByteArray> payload;
+    if (method == "POST" && body)
+        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     HttpResponse response;
     try {
-        response = co_await _req(method, path, body);
-        if (response.status == 401 && self) {
-            const bool renewed = co_await _onUnauthorized();
-            if (renewed && self)
-                response = co_await self->_req(method, path, body);
-        }
+        response = co_await _httpClient.send(method, path, payload, _timeLimit);
     } catch (const TransportError &error) {
         throw AuthApiException::network(QString::fromStdString(error.what()));
     } catch (const SecureStorageError &error) {
         // The renewal could not read the stored refresh token.
         throw AuthApiException::network(QString::fromStdString(error.what()));
     }
-    if (response.status < 200 || response.status > 299)
-        throw AuthApiException::fromResponse(response.status, response.text());
+    if (!response.isSuccess())
+        throw AuthApiException::fromResponse(response);
     co_return response;
 }
 

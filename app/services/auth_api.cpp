@@ -28,8 +28,9 @@ QCoro::Task<AuthTokens> AuthApi::_tokens(QString path, QJsonObject body, QList<i
 {
     const HttpResponse response = co_await _post(path, body);
     if (!success.contains(response.status))
-        throw AuthApiException::fromResponse(response.status, response.text());
-    co_return AuthTokens::fromJson(response.jsonObject());
+        throw AuthApiException::fromResponse(response);
+    // An empty body carries no tokens: storing empty ones would sign the user out.
+    co_return AuthTokens::fromJson(response.jsonObject(HttpResponse::Empty::isError));
 }
 
 QCoro::Task<> AuthApi::sendCode(QString email)
@@ -37,7 +38,7 @@ QCoro::Task<> AuthApi::sendCode(QString email)
     const QJsonObject body{{QStringLiteral("email"), email}};
     const HttpResponse response = co_await _post(QStringLiteral("/v1/auth/code"), body);
     if (response.status != 200 && response.status != 204)
-        throw AuthApiException::fromResponse(response.status, response.text());
+        throw AuthApiException::fromResponse(response);
 }
 
 QCoro::Task<AuthTokens> AuthApi::registerAccount(QString email, QString code, QString password,

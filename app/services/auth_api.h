@@ -9,8 +9,8 @@
 
 // The unauthenticated auth endpoints. Each call is one POST without a bearer
 // token, limited in time; it never retries and never renews tokens. Failures
-// are AuthApiException; a success body that is not a JSON object is
-// DecodeError. Never logs an address, a code, a password or a token.
+// are AuthApiException; a success body that is not a JSON object, an empty
+// one included, is DecodeError. Never logs an address, a code, a password or a token.
 class AuthApi : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #include "services/auth_api_exception.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "services/error_body.h"
 
 namespace {
 
@@ -26,24 +25,13 @@ AuthApiException AuthApiException::network(const QString &description)
             QStringLiteral("Network error: ") + description};
 }
 
-AuthApiException AuthApiException::fromResponse(int status, const QString &body)
+AuthApiException AuthApiException::fromResponse(const HttpResponse &response)
 {
-    QString messageZh = QStringLiteral("操作失败 (HTTP %1)").arg(status);
-    QString messageEn = QStringLiteral("Request failed (HTTP %1)").arg(status);
-    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
-    if (document.isObject()) {
-        const QJsonObject object = document.object();
-        const QJsonValue zh = object.value(QLatin1String("message_zh"));
-        const QJsonValue en = object.value(QLatin1String("message_en"));
-        // A key of another type ends the reading; absent or null only skips it.
-        if (zh.isString())
-            messageZh = zh.toString();
-        if (zh.isString() || zh.isNull() || zh.isUndefined()) {
-            if (en.isString())
-                messageEn = en.toString();
-        }
-    }
-    return {status, messageZh, messageEn};
+    const ErrorBody body = ErrorBody::messages(response);
+    return {
+        response.status,
+        body.messageZh.value_or(QStringLiteral("操作失败 (HTTP %1)").arg(response.status)),
+        body.messageEn.value_or(QStringLiteral("Request failed (HTTP %1)").arg(response.status))};
 }
 
 QString AuthApiException::toString() const

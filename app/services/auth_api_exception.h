@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/http_response.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -14,7 +16,7 @@ public:
 
     // A non-success response: the server's "message_zh" / "message_en" when
     // they are texts, otherwise the default messages with the status.
-    static AuthApiException fromResponse(int status, const QString &body);
+    static AuthApiException fromResponse(const HttpResponse &response);
 
     qint64 statusCode() const { return _statusCode; }
     const QString &messageZh() const { return _messageZh; }

@@ -1,5 +1,7 @@
 #include "services/connect_api.h"
 
+#include "services/error_body.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,35 +15,21 @@ QString diagnostic(qint64 status, const std::optional<QString> &code, const QStr
 
 ConnectApiException fromErrorReply(const HttpResponse &response)
 {
-    std::optional<QString> code;
-    std::optional<qint64> maxDevices;
-    QString messageZh = QStringLiteral("节点连接失败 (HTTP %1)").arg(response.status);
-    QString messageEn = QStringLiteral("Connect failed (HTTP %1)").arg(response.status);
-    const QJsonDocument document = QJsonDocument::fromJson(response.text().toUtf8());
-    const QJsonObject json = document.object();
-    // Read in order; a value of the wrong type ends the reading.
-    const auto absent = [](const QJsonValue &value) {
-        return value.isUndefined() || value.isNull();
-    };
-    const QJsonValue codeValue = json.value(QLatin1String("code"));
-    const QJsonValue maxValue = json.value(QLatin1String("max_devices"));
-    const QJsonValue zhValue = json.value(QLatin1String("message_zh"));
-    const QJsonValue enValue = json.value(QLatin1String("message_en"));
-    if (!codeValue.isString() && !absent(codeValue))
-        return {response.status, messageZh, messageEn};
-    if (codeValue.isString())
-        code = codeValue.toString();
-    if (!maxValue.isDouble() && !absent(maxValue))
-        return {response.status, messageZh, messageEn, code};
-    if (maxValue.isDouble())
-        maxDevices = qint64(maxValue.toDouble());
-    if (!zhValue.isString() && !absent(zhValue))
-        return {response.status, messageZh, messageEn, code, maxDevices};
-    if (zhValue.isString())
-        messageZh = zhValue.toString();
-    if (enValue.isString())
-        messageEn = enValue.toString();
-    return {response.status, messageZh, messageEn, code, maxDevices};
+    const ErrorBody body = ErrorBody::withCode(response);
+    return {
+        response.status,
+        body.messageZh.value_or(QStringLiteral("节点连接失败 (HTTP %1)").arg(response.status)),
+        body.messageEn.value_or(QStringLiteral("Connect failed (HTTP %1)").arg(response.status)),
+        body.code, body.maxDevices};
+}
+
+QCoro::Task<bool> renewedOrNot(std::function<QCoro::Task<bool>()> renew)
+{
+    try {
+        co_return co_await renew();
+    } catch (const std::exception &) {
+        co_return false;
+    }
 }
 
 } // namespace
@@ -63,14 +51,25 @@ QString ConnectApiException::toString() const
     return diagnostic(_statusCode, _code, _messageZh);
 }
 
-ConnectApi::ConnectApi(QString baseUrl, QString accessToken, ConnectTimeLimits limits,
-                       QObject *parent)
+ConnectApi::ConnectApi(QString baseUrl, BearerAuth auth, ConnectTimeLimits limits, QObject *parent)
     : QObject(parent)
-    , _baseUrl(std::move(baseUrl))
-    , _accessToken(std::move(accessToken))
+    , _readToken(std::move(auth.readToken))
     , _limits(limits)
-    , _httpClient(this)
+    , _httpClient(std::move(baseUrl),
+                  {[this] { return _token(); },
+                   [renew = std::move(auth.onUnauthorized)] { return renewedOrNot(renew); }},
+                  this)
 {
+}
+
+std::optional<QString> ConnectApi::_token()
+{
+    const std::optional<QString> token = _readToken();
+    if (token && !token->isEmpty())
+        _lastToken = *token;
+    if (_lastToken.isEmpty())
+        return std::nullopt;
+    return _lastToken;
 }
 
 QCoro::Task<HttpResponse> ConnectApi::_post(QString deviceId, QString nodeId, QString action,
@@ -80,10 +79,7 @@ QCoro::Task<HttpResponse> ConnectApi::_post(QString deviceId, QString nodeId, QS
                          QString::fromLatin1(QUrl::toPercentEncoding(nodeId)) + action + query;
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("device_id"), deviceId}})
                                 .toJson(QJsonDocument::Compact);
-    return _httpClient.send("POST", QUrl(_baseUrl + path),
-                            {{"Content-Type", "application/json"},
-                             {"Authorization", "Bearer " + _accessToken.toUtf8()}},
-                            body, limit);
+    return _httpClient.send("POST", path, body, limit);
 }
 
 QCoro::Task<QString> ConnectApi::fetchConfig(QString deviceId, QString nodeId, bool splitCn)
@@ -100,13 +96,11 @@ QCoro::Task<QString> ConnectApi::fetchConfig(QString deviceId, QString nodeId, b
     }
     if (response.status != 200)
         throw fromErrorReply(response);
-    const QString config = response.text();
-    QJsonParseError error;
-    QJsonDocument::fromJson(config.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+    // Any JSON passes through unchanged; only the engine reads it.
+    if (!response.isJson())
         throw ConnectApiException(-2, QStringLiteral("收到的配置格式无效，请稍后重试"),
                                   QStringLiteral("Invalid config JSON received from server"));
-    co_return config;
+    co_return response.text();
 }
 
 QCoro::Task<> ConnectApi::disconnect(QString deviceId, QString nodeId)
@@ -114,7 +108,7 @@ QCoro::Task<> ConnectApi::disconnect(QString deviceId, QString nodeId)
     try {
         co_await _post(deviceId, nodeId, QStringLiteral("/disconnect"), QString(),
                        _limits.disconnect);
-    } catch (const TransportError &) {
+    } catch (const std::exception &) {
         // Leaving a node is best effort; the caller does not wait for it.
     }
 }

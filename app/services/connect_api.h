@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/http_transport.h"
+#include "services/bearer_client.h"
 
 #include <QObject>
 #include <QString>
@@ -34,18 +34,22 @@ private:
     std::optional<qint64> _maxDevices;
 };
 
-// The connect and disconnect endpoints for one access token. Owns its HTTP
-// client; after dispose() requests fail (a disconnect silently). Never logs
-// the token or the configuration text.
 struct ConnectTimeLimits {
     std::chrono::milliseconds fetch{15000};
     std::chrono::milliseconds disconnect{5000};
 };
 
+// The connect and disconnect endpoints, over the bearer path: each request
+// carries the token of the moment and a 401 is answered by one renewal and
+// one repeat, so the disconnect after a long session still reaches the
+// backend. Signed out, a request carries the token this object sent last, so
+// the backend hears that the device left. A renewal that fails counts as
+// not renewed. Owns its HTTP client; after dispose() requests fail (a
+// disconnect silently). Never logs the token or the configuration text.
 class ConnectApi : public QObject {
     Q_OBJECT
 public:
-    ConnectApi(QString baseUrl, QString accessToken, ConnectTimeLimits limits = {},
+    ConnectApi(QString baseUrl, BearerAuth auth, ConnectTimeLimits limits = {},
                QObject *parent = nullptr);
 
     // The configuration text, unchanged. Throws ConnectApiException.
@@ -55,14 +59,15 @@ public:
     void dispose();
 
 private:
+    std::optional<QString> _token();
     QCoro::Task<HttpResponse> _post(QString deviceId, QString nodeId, QString action, QString query,
                                     std::chrono::milliseconds limit);
 
-    QString _baseUrl;
-    QString _accessToken;
+    decltype(BearerAuth::readToken) _readToken;
+    QString _lastToken;
     ConnectTimeLimits _limits;
-    HttpTransport _httpClient;
+    BearerClient _httpClient;
 };
 
-// A new ConnectApi bound to one access token; the caller owns it.
-using ConnectApiFactory = std::function<std::unique_ptr<ConnectApi>(QString accessToken)>;
+// A new ConnectApi; the caller owns it.
+using ConnectApiFactory = std::function<std::unique_ptr<ConnectApi>()>;

@@ -1,8 +1,10 @@
 #include "services/latency_probe.h"
 
-#include <QCoroSignal>
-#include <QDeadlineTimer>
+#include "platform/open_file_limit.h"
+#include "platform/tcp_connect.h"
+
 #include <QTcpSocket>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -15,24 +17,32 @@ constexpr int attempts = 2;
 QCoro::Task<std::optional<qint64>> timeConnect(QString host, quint16 port, ProbeSetup setup)
 {
     QTcpSocket socket;
-    const QDeadlineTimer deadline(setup.attemptLimit, Qt::PreciseTimer);
     const Clock::TimePoint started = setup.clock->now();
-    socket.connectToHost(host, port);
-    // A refusal or failed lookup brings the socket back to unconnected. The
-    // wait may wake a little early (coarse timers), so the deadline decides.
-    while (socket.state() != QAbstractSocket::ConnectedState &&
-           socket.state() != QAbstractSocket::UnconnectedState) {
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        if (left <= std::chrono::milliseconds::zero())
-            break;
-        co_await qCoro(&socket, &QAbstractSocket::stateChanged, left);
-    }
-    if (socket.state() != QAbstractSocket::ConnectedState)
+    if (!co_await connectWithin(&socket, host, port, setup.attemptLimit))
         co_return std::nullopt;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(setup.clock->now() - started);
     socket.abort();
     co_return elapsed.count();
+}
+
+// The targets of one probeAll, taken in order by its workers.
+struct ProbeQueue {
+    const QList<ProbeTarget> &targets;
+    ProbeSetup setup;
+    qsizetype next = 0;
+    std::vector<qint64> latencies;
+};
+
+// One slot of the window: probes the next waiting target until none is left.
+QCoro::Task<> drain(ProbeQueue &queue)
+{
+    while (queue.next < queue.targets.size()) {
+        const qsizetype index = queue.next++;
+        const ProbeTarget &target = queue.targets[index];
+        queue.latencies[size_t(index)] =
+            co_await probeLatency(target.host, target.port, queue.setup);
+    }
 }
 
 } // namespace
@@ -51,15 +61,26 @@ QCoro::Task<qint64> probeLatency(QString host, qint64 port, ProbeSetup setup)
     co_return best;
 }
 
+int defaultProbeWindow()
+{
+    const qint64 limit = openFileLimit();
+    if (limit < 0)
+        return 512;
+    return int(std::clamp<qint64>(limit / 4, 8, 512));
+}
+
 QCoro::Task<QHash<QString, qint64>> probeAll(QList<ProbeTarget> targets, ProbeSetup setup)
 {
-    // Tasks start at once; awaiting them in order only collects the results.
-    std::vector<QCoro::Task<qint64>> probes;
-    probes.reserve(size_t(targets.size()));
-    for (const ProbeTarget &target : targets)
-        probes.push_back(probeLatency(target.host, target.port, setup));
+    ProbeQueue queue{targets, setup, 0, std::vector<qint64>(size_t(targets.size()))};
+    std::vector<QCoro::Task<>> workers;
+    const qsizetype count = std::min<qsizetype>(std::max(setup.window, 1), targets.size());
+    workers.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        workers.push_back(drain(queue));
+    for (QCoro::Task<> &worker : workers)
+        co_await worker;
     QHash<QString, qint64> results;
     for (qsizetype i = 0; i < targets.size(); ++i)
-        results.insert(targets[i].uuid, co_await probes[size_t(i)]);
+        results.insert(targets[i].uuid, queue.latencies[size_t(i)]);
     co_return results;
 }

@@ -1,5 +1,7 @@
 #include "services/update_checker.h"
 
+#include "util/lenient_value.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,13 +28,9 @@ QString textForm(const QJsonValue &value)
     }
 }
 
-bool absent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
 std::optional<AppUpdateInfo> parseInfo(const QJsonObject &json)
 {
+    using LenientValue::absent;
     const QJsonValue version = json.value(QLatin1String("version"));
     const QJsonValue force = json.value(QLatin1String("force_update"));
     const QJsonValue notes = json.value(QLatin1String("release_notes"));
@@ -85,10 +83,10 @@ QCoro::Task<std::optional<AppUpdateInfo>> UpdateChecker::check()
     }
     if (response.status != 200 || ownVersion.isEmpty())
         co_return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(response.text().toUtf8());
-    if (!document.isObject())
+    const std::optional<QJsonObject> json = response.objectOrNothing();
+    if (!json)
         co_return std::nullopt;
-    std::optional<AppUpdateInfo> info = parseInfo(document.object());
+    std::optional<AppUpdateInfo> info = parseInfo(*json);
     if (info)
         info->hasUpdate = _isNewer(info->version, ownVersion);
     co_return info;

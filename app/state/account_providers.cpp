@@ -11,6 +11,11 @@ QCoro::Task<T> ready(T value)
     co_return value;
 }
 
+QCoro::Task<> ready()
+{
+    co_return;
+}
+
 } // namespace
 
 MeNotifier::MeNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent)
@@ -66,15 +71,8 @@ QCoro::Task<> DevicesNotifier::_reload()
 QCoro::Task<> DevicesNotifier::refresh()
 {
     if (!_auth->state().isLoggedIn())
-        co_return;
-    QPointer<DevicesNotifier> self(this);
-    try {
-        QList<Device> devices = co_await _api->devices();
-        if (self)
-            self->_setState(AsyncValue<QList<Device>>::data(std::move(devices)));
-    } catch (const std::exception &) {
-        // A quiet reload keeps what is shown.
-    }
+        return ready();
+    return _reloadQuietly([api = _api] { return api->devices(); });
 }
 
 QCoro::Task<> DevicesNotifier::rename(QString uuid, QString name)

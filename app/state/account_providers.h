@@ -33,7 +33,8 @@ class DevicesNotifier : public AsyncHolder<QList<Device>> {
 public:
     DevicesNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent = nullptr);
 
-    // A quiet reload: no loading state, and a failure changes nothing.
+    // A quiet reload: no loading state, a failure changes nothing, and a
+    // sign-out or a newer load meanwhile wins over it.
     QCoro::Task<> refresh();
     // Each throws the failure of the call or of the reload after it.
     QCoro::Task<> rename(QString uuid, QString name);

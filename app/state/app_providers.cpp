@@ -13,8 +13,10 @@
 #include "state/auth_provider.h"
 #include "state/connection_provider.h"
 #include "state/effective_node_holder.h"
+#include "state/form_factor.h"
 #include "state/local_device_id.h"
 #include "state/locale_controller.h"
+#include "state/nav_view.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
@@ -73,17 +75,26 @@ ThemeModeHolder *Providers::themeModeProvider()
     return _themeMode;
 }
 
+NavViewHolder *Providers::navViewProvider()
+{
+    if (!_navView)
+        _navView = new NavViewHolder(this);
+    return _navView;
+}
+
+FormFactorHolder *Providers::formFactorProvider()
+{
+    if (!_formFactor)
+        _formFactor = new FormFactorHolder(this);
+    return _formFactor;
+}
+
 NodesNotifier *Providers::nodesProvider()
 {
     if (!_nodes) {
         _nodes = new NodesNotifier(
             authProvider(), _apiBaseUrl(), [this] { return _isConnected(); }, _platform.timing,
             _platform.clock, this);
-        EffectiveNodeHolder *effective = effectiveNodeProvider();
-        NodesNotifier *nodes = _nodes;
-        connect(nodes, &NodesNotifier::changed, effective,
-                [nodes, effective] { effective->setNodes(nodes->nodes()); });
-        effective->setNodes(nodes->nodes());
     }
     return _nodes;
 }
@@ -98,7 +109,7 @@ SelectedNodeController *Providers::selectedNodeCodeProvider()
 EffectiveNodeHolder *Providers::effectiveNodeProvider()
 {
     if (!_effectiveNode)
-        _effectiveNode = new EffectiveNodeHolder(selectedNodeCodeProvider(), this);
+        _effectiveNode = new EffectiveNodeHolder(nodesProvider(), selectedNodeCodeProvider(), this);
     return _effectiveNode;
 }
 
@@ -145,12 +156,9 @@ DeviceLimitHolder *Providers::deviceLimitProvider()
 
 ApiClient *Providers::apiClientProvider()
 {
-    if (!_apiClient) {
-        AuthNotifier *auth = authProvider();
-        _apiClient = new ApiClient(
-            _apiBaseUrl(), [auth] { return auth->state().accessToken; },
-            [auth] { return auth->refresh(); }, ApiClient::defaultTimeLimit, this);
-    }
+    if (!_apiClient)
+        _apiClient = new ApiClient(_apiBaseUrl(), authProvider()->bearerAuth(),
+                                   ApiClient::defaultTimeLimit, this);
     return _apiClient;
 }
 
@@ -211,8 +219,8 @@ LocalDeviceIdHolder *Providers::localDeviceIdProvider()
 ConnectApiFactory Providers::connectApiFactoryProvider()
 {
     const ConnectTimeLimits limits{_platform.timing.request, _platform.timing.backendDisconnect};
-    return [baseUrl = _apiBaseUrl(), limits](QString accessToken) {
-        return std::make_unique<ConnectApi>(baseUrl, std::move(accessToken), limits);
+    return [baseUrl = _apiBaseUrl(), limits, auth = authProvider()] {
+        return std::make_unique<ConnectApi>(baseUrl, auth->bearerAuth(), limits);
     };
 }
 

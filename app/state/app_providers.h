@@ -14,6 +14,7 @@ class AppTextHolder;
 class ConnectionController;
 class VpnStatsHolder;
 class EffectiveNodeHolder;
+class FormFactorHolder;
 class LocaleController;
 class SelectedNodeController;
 class SettingsController;
@@ -29,6 +30,7 @@ class DevicesNotifier;
 class LocalDeviceIdHolder;
 class MeLoadingHolder;
 class MeNotifier;
+class NavViewHolder;
 class NodesNotifier;
 class TokenStore;
 class UpdateChecker;
@@ -53,14 +55,18 @@ public:
     AppTextHolder *appTextProvider();
     // Light, dark or follow the system; every start follows the system.
     ThemeModeHolder *themeModeProvider();
+    // The destination of the home shells (connect at every start) and the
+    // form factor of the main window.
+    NavViewHolder *navViewProvider();
+    FormFactorHolder *formFactorProvider();
 
     // The node catalogue; its first read builds it (a signed-in user's list
-    // is fetched and measured) and hands every list to the effective node.
+    // is fetched and measured).
     NodesNotifier *nodesProvider();
 
     // The selected node code, the node a connection would use now, and
-    // whether smart select is on. The catalogue feeds the effective node its
-    // list through EffectiveNodeHolder::setNodes.
+    // whether smart select is on. The effective node watches the catalogue,
+    // so its first read builds that too.
     SelectedNodeController *selectedNodeCodeProvider();
     EffectiveNodeHolder *effectiveNodeProvider();
     SmartSelectHolder *isSmartSelectProvider();
@@ -105,6 +111,8 @@ private:
     LocaleController *_locale = nullptr;
     AppTextHolder *_appText = nullptr;
     ThemeModeHolder *_themeMode = nullptr;
+    NavViewHolder *_navView = nullptr;
+    FormFactorHolder *_formFactor = nullptr;
     NodesNotifier *_nodes = nullptr;
     SelectedNodeController *_selectedNodeCode = nullptr;
     EffectiveNodeHolder *_effectiveNode = nullptr;

@@ -108,6 +108,11 @@ QCoro::Task<> AuthNotifier::logout()
         self->_setState({std::nullopt, false});
 }
 
+BearerAuth AuthNotifier::bearerAuth()
+{
+    return {[this] { return _state.accessToken; }, [this] { return refresh(); }};
+}
+
 void DeviceLimitHolder::set(std::optional<DeviceLimit> limit)
 {
     _state = std::move(limit);

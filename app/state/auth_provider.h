@@ -2,6 +2,7 @@
 
 #include "services/auth_api.h"
 #include "services/auth_tokens.h"
+#include "services/bearer_client.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -50,6 +51,9 @@ public:
     // Forgets both tokens; the last e-mail, the onboarding flag and the device
     // id stay.
     QCoro::Task<> logout();
+    // How the backend clients ask on behalf of this user: the access token of
+    // the moment, renewed through refresh() after a 401.
+    BearerAuth bearerAuth();
 
 signals:
     void changed();

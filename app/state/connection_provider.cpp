@@ -52,13 +52,7 @@ ConnectionController::ConnectionController(Collaborators collaborators, Timing t
     connect(&_attemptTimer, &QTimer::timeout, this, [this] { _onAttemptTimeout(); });
 }
 
-ConnectionController::~ConnectionController()
-{
-    if (_connectApi) {
-        _connectApi->dispose();
-        _connectApi->deleteLater();
-    }
-}
+ConnectionController::~ConnectionController() = default;
 
 void ConnectionController::toggle()
 {
@@ -102,8 +96,7 @@ void ConnectionController::setForeground(bool foreground)
 QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
 {
     QPointer<ConnectionController> self(this);
-    const quint64 attempt = ++_attempt;
-    _attemptTimer.stop();
+    const Generation::Token attempt = _attempt.next();
     _pendingNotice.reset();
     _userStopped = false;
     _lastGoodProbeAt.reset();
@@ -129,18 +122,16 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
     std::optional<QString> failure;
     try {
         const QString config = co_await _fetchConfigWithRefresh(node.id);
-        if (!self)
+        if (!self || !_attempt.isCurrent(attempt))
             co_return;
-        if (attempt != _attempt)
-            co_return;
+        // The engine echoes a stop before it takes the next start: an "off" or
+        // "error" from here on belongs to this attempt, even when an earlier
+        // stop was never echoed.
+        _stopEcho.reset();
         co_await _c.bridge->start(config);
-        if (!self)
-            co_return;
-        if (attempt == _attempt && _state.phase == VpnPhase::connecting)
-            _attemptTimer.start();
         co_return;
     } catch (const ConnectApiException &error) {
-        if (!self || attempt != _attempt)
+        if (!self || !_attempt.isCurrent(attempt))
             co_return;
         if (error.code() == deviceLimitCode) {
             _c.deviceLimit->set(DeviceLimit{error.maxDevices().value_or(0)});
@@ -149,7 +140,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         }
         failure = text.pick(error.messageZh(), error.messageEn());
     } catch (...) {
-        if (!self || attempt != _attempt)
+        if (!self || !_attempt.isCurrent(attempt))
             co_return;
         failure = connectFailed(text);
     }
@@ -162,33 +153,13 @@ QCoro::Task<QString> ConnectionController::_fetchConfigWithRefresh(QString nodeI
     const QString deviceId = co_await _c.deviceIdentity->deviceId();
     if (!self)
         throw ControllerGone();
-
-    std::exception_ptr first;
-    try {
-        co_return co_await _fetchConfig(deviceId, nodeId);
-    } catch (const ConnectApiException &error) {
-        if (error.statusCode() != 401)
-            throw;
-        first = std::current_exception();
-    }
-    if (!self)
-        throw ControllerGone();
-    bool renewed = false;
-    try {
-        renewed = co_await _c.auth->refresh();
-    } catch (...) {
-        renewed = false;
-    }
-    if (!self)
-        throw ControllerGone();
-    if (!renewed)
-        std::rethrow_exception(first);
+    // A 401 is answered inside the ConnectApi: one renewal, one more fetch.
     co_return co_await _fetchConfig(deviceId, nodeId);
 }
 
 QCoro::Task<QString> ConnectionController::_fetchConfig(QString deviceId, QString nodeId)
 {
-    _replaceConnectApi(_c.connectApiFactory(_c.auth->state().accessToken.value_or(QString())));
+    _replaceConnectApi(_c.connectApiFactory());
     QPointer<ConnectApi> api(_connectApi);
     const bool splitCn = _c.settings->state().smartRoute;
     co_return co_await api->fetchConfig(deviceId, nodeId, splitCn);
@@ -196,11 +167,8 @@ QCoro::Task<QString> ConnectionController::_fetchConfig(QString deviceId, QStrin
 
 void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
 {
-    // The old client may still be inside a request of its own; let it unwind.
-    if (_connectApi) {
-        _connectApi->dispose();
-        _connectApi->deleteLater();
-    }
+    // Requests still in flight on the old client end as failures.
+    delete _connectApi;
     _connectApi = api.release();
     _connectApi->setParent(this);
 }
@@ -208,20 +176,27 @@ void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
 QCoro::Task<> ConnectionController::_disconnect(bool revokeCredential)
 {
     QPointer<ConnectionController> self(this);
-    ++_attempt;
-    _attemptTimer.stop();
+    const Generation::Token stop = _attempt.next();
     if (revokeCredential && _connectApi && _currentNode && !_currentNode->id.isEmpty())
         _backendDisconnect(_connectApi, _currentNode->id);
     _stopElapsed();
     _stopWatchdog();
-    _awaitingStopReport = true;
+    co_await _stopEngine(stop);
+    if (self)
+        _publish({VpnPhase::off, {}, _pendingNotice});
+}
+
+QCoro::Task<> ConnectionController::_stopEngine(Generation::Token stop)
+{
+    QPointer<ConnectionController> self(this);
+    _stopEcho = stop;
     try {
         co_await _c.bridge->stop();
     } catch (...) {
-        // The phase becomes off whatever the engine answers.
+        // A stop that failed is not echoed; the phase becomes off all the same.
+        if (self && _stopEcho == stop)
+            _stopEcho.reset();
     }
-    if (self)
-        _publish({VpnPhase::off, {}, _pendingNotice});
 }
 
 QCoro::Task<> ConnectionController::_backendDisconnect(QPointer<ConnectApi> api, QString nodeId)
@@ -240,14 +215,13 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
 {
     switch (status) {
     case VpnStatus::connecting:
-        _awaitingStopReport = false;
+        _stopEcho.reset();
         _publish(_state.withPhase(VpnPhase::connecting));
         _stopElapsed();
         _stopWatchdog();
         return;
     case VpnStatus::on:
-        _awaitingStopReport = false;
-        _attemptTimer.stop();
+        _stopEcho.reset();
         _publish(_state.withPhase(VpnPhase::on));
         _startElapsed();
         _startWatchdog();
@@ -256,12 +230,11 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
     case VpnStatus::error:
         break;
     }
-    if (_awaitingStopReport) {
-        _awaitingStopReport = false;
+    if (_stopEcho) {
+        _stopEcho.reset();
         return;
     }
     const VpnPhase previous = _state.phase;
-    _attemptTimer.stop();
     _stopElapsed();
     _stopWatchdog();
     if (!_userStopped && previous == VpnPhase::on && !_pendingNotice) {
@@ -340,13 +313,17 @@ void ConnectionController::_stopElapsed()
     _connectedSince.reset();
 }
 
-QCoro::Task<> ConnectionController::_onAttemptTimeout()
+void ConnectionController::_onAttemptTimeout()
 {
     if (_state.phase != VpnPhase::connecting)
-        co_return;
-    // The engine took the configuration but never reported; give up on it.
-    _pendingNotice = connectFailed(_text());
-    co_await _disconnect();
+        return;
+    // The engine may never answer at all (a start waiting on a system
+    // prompt): the attempt ends now, and the stop runs on unwatched.
+    const Generation::Token stop = _attempt.next();
+    _stopElapsed();
+    _stopWatchdog();
+    _publish({VpnPhase::off, {}, connectFailed(_text())});
+    _stopEngine(stop);
 }
 
 Node ConnectionController::_nodeInUse() const
@@ -363,7 +340,14 @@ void ConnectionController::_publish(ConnectionState state)
 {
     if (state == _state)
         return;
+    const bool wasConnecting = _state.phase == VpnPhase::connecting;
     _state = std::move(state);
+    // The attempt limit runs exactly while the phase is connecting, from the
+    // moment an attempt starts or the engine falls back from on.
+    if (_state.phase != VpnPhase::connecting)
+        _attemptTimer.stop();
+    else if (!wasConnecting)
+        _attemptTimer.start();
     emit changed();
 }
 

@@ -6,6 +6,7 @@
 #include "services/connect_api.h"
 #include "state/connection_state.h"
 #include "util/clock.h"
+#include "util/generation.h"
 #include "util/timing.h"
 
 #include <QCoroTask>
@@ -36,8 +37,9 @@ class VpnBridge;
 //
 // Owns its timers and the ConnectApi of the last fetch. Every failure ends in
 // phase off with a message; nothing is thrown to callers. A stop the
-// controller asked for itself never counts as a drop, and an attempt the
-// engine accepts but never reports on ends after Timing::connectAttempt.
+// controller asked for itself never counts as a drop. The phase connecting
+// lasts at most Timing::connectAttempt, whether the attempt just started or
+// the engine fell back from on, and whatever the engine answers or not.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -77,6 +79,7 @@ private:
     QCoro::Task<QString> _fetchConfigWithRefresh(QString nodeId);
     QCoro::Task<QString> _fetchConfig(QString deviceId, QString nodeId);
     QCoro::Task<> _disconnect(bool revokeCredential = false);
+    QCoro::Task<> _stopEngine(Generation::Token stop);
     QCoro::Task<> _backendDisconnect(QPointer<ConnectApi> api, QString nodeId);
     void _onKernelStatus(VpnStatus status);
     void _onStats(const VpnStatsEvent &event);
@@ -84,7 +87,7 @@ private:
     void _startElapsed();
     void _refreshElapsed();
     void _stopElapsed();
-    QCoro::Task<> _onAttemptTimeout();
+    void _onAttemptTimeout();
 
     void _startWatchdog();
     void _stopWatchdog();
@@ -108,8 +111,8 @@ private:
     std::optional<Clock::TimePoint> _connectedSince;
     QTimer _watchdogTimer;
     bool _healthCheckRunning = false;
-    // Bumped whenever the watchdog stops, so a check that resumes later knows.
-    quint64 _watchdogRun = 0;
+    // Moves on whenever the watchdog stops, so a check that resumes later knows.
+    Generation _watchdogRun;
     std::optional<Clock::TimePoint> _lastGoodProbeAt;
     std::optional<Clock::TimePoint> _lastStatsAt;
     std::optional<QString> _pendingNotice;
@@ -118,14 +121,15 @@ private:
     std::optional<Node> _currentNode;
     int _reconnectAttempts = 0;
 
-    // Bumped by every connect and disconnect: an attempt that resumes under
-    // another number has been overtaken and stays silent.
-    quint64 _attempt = 0;
+    // Moves on with every connect and disconnect: an attempt that resumes
+    // overtaken stays silent.
+    Generation _attempt;
     QTimer _attemptTimer;
-    // The engine reports "off" after a stop we asked for, possibly before its
-    // reply; that report is ours, not a drop. Cleared by the engine's next
-    // "connecting" or "on".
-    bool _awaitingStopReport = false;
+    // The stop whose "off" the engine has yet to report (before or after its
+    // reply); that report is ours, not a drop. It ends with the report, with
+    // the stop failing, with the engine's "connecting" or "on", and when the
+    // next attempt hands the engine its configuration.
+    std::optional<Generation::Token> _stopEcho;
     bool _wasLoggedIn = false;
 };
 

@@ -29,7 +29,7 @@ void ConnectionController::_stopWatchdog()
 {
     _watchdogTimer.stop();
     _healthCheckRunning = false;
-    ++_watchdogRun;
+    _watchdogRun.next();
 }
 
 QCoro::Task<> ConnectionController::_checkHealth()
@@ -41,7 +41,7 @@ QCoro::Task<> ConnectionController::_checkHealth()
         co_return;
 
     QPointer<ConnectionController> self(this);
-    const quint64 run = _watchdogRun;
+    const Generation::Token run = _watchdogRun.current();
     _healthCheckRunning = true;
     bool markedDown = false;
     try {
@@ -55,7 +55,7 @@ QCoro::Task<> ConnectionController::_checkHealth()
     } catch (...) {
         markedDown = false;
     }
-    if (!self || run != _watchdogRun)
+    if (!self || !_watchdogRun.isCurrent(run))
         co_return;
     _healthCheckRunning = false;
     if (_state.phase != VpnPhase::on)

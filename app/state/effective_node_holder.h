@@ -4,28 +4,28 @@
 
 #include <QObject>
 
+class NodesNotifier;
 class SelectedNodeController;
 
-// The node a connection would use now, from the catalogue's list and the
-// selected code; recomputed when either changes. The catalogue feeds its list
-// through setNodes (an empty list while it loads or failed).
+// The node a connection would use now, from the catalogue's list (empty while
+// it loads or failed) and the selected code; watches both, so whoever reads
+// only this holder still gets the catalogue built and fetched.
 class EffectiveNodeHolder : public QObject {
     Q_OBJECT
 public:
-    explicit EffectiveNodeHolder(SelectedNodeController *selected, QObject *parent = nullptr);
+    EffectiveNodeHolder(NodesNotifier *nodes, SelectedNodeController *selected,
+                        QObject *parent = nullptr);
 
     Node state() const { return _node; }
-
-public slots:
-    void setNodes(const QList<Node> &nodes);
 
 signals:
     void changed();
 
 private:
+    Node _compute() const;
     void _recompute();
 
+    NodesNotifier *_nodes;
     SelectedNodeController *_selected;
-    QList<Node> _nodes;
     Node _node;
 };

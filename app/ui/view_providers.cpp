@@ -1,12 +1,22 @@
 #include "ui/view_providers.h"
 
 #include "l10n/app_text.h"
+#include "state/account_providers.h"
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
+#include "ui/account_view.h"
+#include "ui/contact_view.h"
+#include "ui/devices_view.h"
+#include "ui/root_flow.h"
+#include "ui/settings_view.h"
+#include "ui/shell/connection_indicator.h"
+#include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
+#include "ui/update_prompt.h"
 
 #include <QQmlEngine>
 
@@ -66,4 +76,81 @@ ToastCenter *ViewProviders::toast()
     if (!_toast)
         _toast = new ToastCenter(_providers->platform().timing.toast, this);
     return _toast;
+}
+
+AccountView *ViewProviders::account()
+{
+    if (!_account)
+        _account = new AccountView(_providers, this);
+    return _account;
+}
+
+DevicesView *ViewProviders::devices()
+{
+    if (!_devices)
+        _devices = new DevicesView(
+            _providers->devicesProvider(), _providers->localDeviceIdProvider(),
+            _providers->appTextProvider(), _providers->platform().timing.pageRefresh,
+            &QDateTime::currentDateTimeUtc, this);
+    return _devices;
+}
+
+SettingsView *ViewProviders::settings()
+{
+    if (!_settings)
+        _settings = new SettingsView(_providers, update(), this);
+    return _settings;
+}
+
+UpdatePrompt *ViewProviders::update()
+{
+    if (!_update)
+        _update =
+            new UpdatePrompt(_providers->appTextProvider(), _providers->platform().urlOpener, this);
+    return _update;
+}
+
+ContactView *ViewProviders::contact()
+{
+    if (!_contact)
+        _contact = new ContactView(_providers->appTextProvider(), this);
+    return _contact;
+}
+
+RootFlow *ViewProviders::rootFlow()
+{
+    if (!_rootFlow) {
+        _rootFlow = new RootFlow(_providers, toast(), this);
+        // Sub-screens opened over the home shell close with it.
+        connect(_rootFlow, &RootFlow::screenChanged, this, [this] {
+            if (_rootFlow->screen() != RootScreen::home)
+                nav()->clearPushed();
+        });
+    }
+    return _rootFlow;
+}
+
+WindowLayout *ViewProviders::layout()
+{
+    if (!_layout)
+        _layout = new WindowLayout(_providers->formFactorProvider(), this);
+    return _layout;
+}
+
+NavController *ViewProviders::nav()
+{
+    if (!_nav)
+        _nav = new NavController(_providers->navViewProvider(), _providers->formFactorProvider(),
+                                 _providers->appTextProvider(), _providers->platform().timing,
+                                 _providers->platform().clock, this);
+    return _nav;
+}
+
+ConnectionIndicator *ViewProviders::indicator()
+{
+    if (!_indicator)
+        _indicator = new ConnectionIndicator(_providers->connectionProvider(),
+                                             _providers->effectiveNodeProvider(),
+                                             _providers->appTextProvider(), this);
+    return _indicator;
 }

@@ -3,11 +3,20 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AccountView;
+class ContactView;
+class DevicesView;
+class ConnectionIndicator;
+class NavController;
 class Providers;
+class SettingsView;
 class QQmlEngine;
+class RootFlow;
 class TextTable;
 class ThemeController;
 class ToastCenter;
+class UpdatePrompt;
+class WindowLayout;
 
 // The root object the views are given: the QML face of this run's Providers.
 // Each view-facing object is created on first read and lives as long as this.
@@ -18,6 +27,15 @@ class ViewProviders : public QObject {
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
     Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
+    Q_PROPERTY(AccountView *account READ account CONSTANT)
+    Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
+    Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
+    Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
+    Q_PROPERTY(ContactView *contact READ contact CONSTANT)
+    Q_PROPERTY(RootFlow *rootFlow READ rootFlow CONSTANT)
+    Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(NavController *nav READ nav CONSTANT)
+    Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -38,6 +56,15 @@ public:
     ThemeController *theme();
     // The short notices over the window; C++ callers show them here too.
     ToastCenter *toast();
+    AccountView *account();
+    DevicesView *devices();
+    SettingsView *settings();
+    UpdatePrompt *update();
+    ContactView *contact();
+    RootFlow *rootFlow();
+    WindowLayout *layout();
+    NavController *nav();
+    ConnectionIndicator *indicator();
 
 signals:
     void textChanged();
@@ -48,4 +75,13 @@ private:
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
     ToastCenter *_toast = nullptr;
+    AccountView *_account = nullptr;
+    DevicesView *_devices = nullptr;
+    SettingsView *_settings = nullptr;
+    UpdatePrompt *_update = nullptr;
+    ContactView *_contact = nullptr;
+    RootFlow *_rootFlow = nullptr;
+    WindowLayout *_layout = nullptr;
+    NavController *_nav = nullptr;
+    ConnectionIndicator *_indicator = nullptr;
 };

@@ -35,6 +35,9 @@ struct Timing {
     ms toast{3000};
     // A change of the light or dark appearance fades the colours over this.
     ms themeChange{200};
+    // The mobile shell's direction of travel returns to rest this long after
+    // the last move between tabs.
+    ms tabDirectionReset{260};
 
     // Whole-exchange limits of backend requests.
     ms request{15000};

@@ -2,6 +2,7 @@
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
+#include "platform/fake/in_memory_secure_storage.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -25,10 +27,12 @@ private slots:
     void closeButtonOnlyHides();
     void setUpAppliesTheSettings_data();
     void setUpAppliesTheSettings();
+    void quitEventTakesTheOrderlyExit();
 
 private:
     std::unique_ptr<ChannelMessenger> _messenger;
     std::unique_ptr<ScriptableEngineHost> _host;
+    InMemorySecureStorage _storage;
     std::unique_ptr<Providers> _providers;
 };
 
@@ -38,6 +42,8 @@ void TestVelquinApp::init()
     _host = std::make_unique<ScriptableEngineHost>(_messenger.get());
     Platform platform;
     platform.messenger = _messenger.get();
+    // The root flow reads the stored sign-in at once.
+    platform.secureStorage = &_storage;
     _providers = std::make_unique<Providers>(platform);
 }
 
@@ -114,6 +120,24 @@ void TestVelquinApp::setUpAppliesTheSettings()
         QCOMPARE(_host->methods(), QStringList());
     QTRY_COMPARE(_host->methods(), QStringList{QStringLiteral("setKillSwitch")});
     QCOMPARE(_host->calls.first().arguments, QVariant(true));
+}
+
+void TestVelquinApp::quitEventTakesTheOrderlyExit()
+{
+    VelquinApp app(_providers.get());
+    TrayService tray(app.window());
+    tray.init();
+    AppLifecycle lifecycle;
+    app.setUp(&tray, &lifecycle);
+    // Delivered from inside the running loop, as macOS delivers Cmd-Q, the
+    // Dock's quit and log-out (a loop drops quit events posted before it runs).
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    QTimer::singleShot(5s, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(_host->methods().last(), QStringLiteral("stop"));
 }
 
 QTEST_MAIN(TestVelquinApp)

@@ -3,6 +3,7 @@
 #include "platform/channels/channel_messenger.h"
 #include "scriptable_engine_host.h"
 
+#include <QPoint>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
 
     void statusEventsMap_data();
     void statusEventsMap();
+    void statusStreamErrorIsReportedAndTheStreamGoesOn();
     void statsMapsDecode_data();
     void statsMapsDecode();
     void wrongTypedStatsAreAStreamErrorAndTheStreamGoesOn();
@@ -79,6 +81,19 @@ void TestVpnBridge::statusEventsMap()
     QVERIFY(statuses.wait(1000));
     QCOMPARE(statuses.size(), 1);
     QCOMPARE(statuses.at(0).at(0).value<VpnStatus>(), expected);
+}
+
+void TestVpnBridge::statusStreamErrorIsReportedAndTheStreamGoesOn()
+{
+    QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
+    QSignalSpy errors(_bridge.get(), &VpnBridge::statusError);
+    // A value the channel cannot carry.
+    _host->sendStatus(QVariant(QPoint(1, 2)));
+    _host->sendStatus(QStringLiteral("on"));
+    QTRY_COMPARE(statuses.size(), 1);
+    QCOMPARE(statuses.at(0).at(0).value<VpnStatus>(), VpnStatus::on);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!errors.at(0).at(0).toString().isEmpty());
 }
 
 void TestVpnBridge::statsMapsDecode_data()

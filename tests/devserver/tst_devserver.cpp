@@ -1,4 +1,4 @@
-#include "dev_server_process.h"
+#include "dev_server.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -9,63 +9,6 @@
 #include <QTest>
 
 namespace {
-
-using Answer = DevServerAnswer;
-
-QJsonObject device(const QString &id)
-{
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), QStringLiteral("Mac·") + id},
-            {QStringLiteral("platform"), QStringLiteral("macos")},
-            {QStringLiteral("client_version"), QStringLiteral("v0.1.0")}};
-}
-
-// The devserver process with the sign-up, log-in and node calls of the client.
-class DevServer : public DevServerProcess {
-public:
-    explicit DevServer(QString dataDir)
-        : DevServerProcess(QStringLiteral(VELQUIN_DEVSERVER_PATH), std::move(dataDir))
-    {
-    }
-
-    // Signs up with a code read from the admin surface; yields the tokens.
-    QJsonObject signUp(const QString &email, const QString &password, const QString &deviceId)
-    {
-        send("POST", QStringLiteral("/v1/auth/code"), {{QStringLiteral("email"), email}});
-        return send("POST", QStringLiteral("/v1/auth/register"),
-                    {{QStringLiteral("email"), email},
-                     {QStringLiteral("code"), code(email)},
-                     {QStringLiteral("password"), password},
-                     {QStringLiteral("device"), device(deviceId)}})
-            .json;
-    }
-
-    Answer login(const QString &email, const QString &password, const QString &deviceId)
-    {
-        return send("POST", QStringLiteral("/v1/auth/login"),
-                    {{QStringLiteral("email"), email},
-                     {QStringLiteral("password"), password},
-                     {QStringLiteral("device"), device(deviceId)}});
-    }
-
-    Answer connectNode(const QString &nodeId, const QString &deviceId, const QString &token)
-    {
-        return send("POST", QStringLiteral("/v1/nodes/") + nodeId + QStringLiteral("/connect"),
-                    {{QStringLiteral("device_id"), deviceId}}, token);
-    }
-
-    QJsonArray nodes(const QString &token)
-    {
-        return send("GET", QStringLiteral("/v1/nodes"), {}, token)
-            .json.value(QStringLiteral("nodes"))
-            .toArray();
-    }
-};
-
-QString text(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
 
 const QString email = QStringLiteral("mei@example.com");
 const QString password = QStringLiteral("correct horse");
@@ -192,6 +135,28 @@ private slots:
                                       .toArray();
         QCOMPARE(listed.size(), 3);
         QCOMPARE(listed.last().toObject().value(QStringLiteral("online")).toBool(), true);
+    }
+
+    // A device described by its id alone is stored, so it counts against
+    // the limit like any other.
+    void deviceWithOnlyAnIdIsKept()
+    {
+        _server->signUp(email, password, QStringLiteral("d1"));
+        const Answer bare =
+            _server->send("POST", QStringLiteral("/v1/auth/login"),
+                          {{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("device"),
+                            QJsonObject{{QStringLiteral("id"), QStringLiteral("bare")}}}});
+        QCOMPARE(bare.status, 200);
+        const QJsonArray listed =
+            _server
+                ->send("GET", QStringLiteral("/v1/me/devices"), {}, text(bare.json, "access_token"))
+                .json.value(QStringLiteral("devices"))
+                .toArray();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(text(listed.last().toObject(), "uuid"), QStringLiteral("bare"));
+        QCOMPARE(text(listed.last().toObject(), "name"), QString());
     }
 
     void connectNamesALiveListener()

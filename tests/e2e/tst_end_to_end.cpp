@@ -258,8 +258,10 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
     QVERIFY(catalogueNode(first).isDown());
     QCOMPARE(watchdog.since().size(), 1);
 
-    // The short-lived access tokens were renewed along the way, for real.
-    QVERIFY(_server->console().contains("POST /v1/auth/refresh 200"));
+    // The short-lived access tokens are renewed for real: the watchdog's
+    // catalogue checks meet their expiry while the connection stays on.
+    QTRY_VERIFY_WITH_TIMEOUT(_server->console().contains("POST /v1/auth/refresh 200"), patience);
+    QCOMPARE(phase(), VpnPhase::on);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -53,8 +53,9 @@ private:
 void TestSimulatedEngine::init()
 {
     _messenger = std::make_unique<ChannelMessenger>();
-    _engine = std::make_unique<SimulatedEngine>(_messenger.get(),
-                                                SimulatedEngine::Timing{100ms, 500ms, 2000ms});
+    // Limits no test waits out: a refused tunnel or probe must end on the refusal.
+    _engine =
+        std::make_unique<SimulatedEngine>(_messenger.get(), SimulatedEngine::Timing{100ms, 1h, 1h});
     _bridge = std::make_unique<VpnNativeBridge>(_messenger.get());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <limits>
 
 class TestAccount : public QObject {
     Q_OBJECT
@@ -27,6 +28,7 @@ private slots:
     void signedOutGivesEmptyValuesWithoutRequests();
     void renewalRefetchesOnceEach();
     void deviceOperationsReload();
+    void signOutDuringAQuietRefreshWins();
 };
 
 void TestAccount::deviceParsing_data()
@@ -98,6 +100,9 @@ void TestAccount::usagePoints()
     QCOMPARE(point.bytesUp, 536870912);
     QCOMPARE(point.gbTotal(), 1.0);
     QCOMPARE(point.minutesUsed, 0);
+    // The sum of two 64-bit counters does not fit in 64 bits.
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    QCOMPARE((UsagePoint{{}, most, most, 0}.gbTotal()), 2.0 * 8589934592.0);
 }
 
 void TestAccount::usageQuery_data()
@@ -246,6 +251,29 @@ void TestAccount::deviceOperationsReload()
     // A quiet reload that fails keeps what is shown.
     fixture.backend.answer("GET", QStringLiteral("/v1/me/devices"), FakeAnswer::json(500, {}));
     awaitTask(devices->refresh());
+    QCOMPARE(devices->state(), AsyncValue<QList<Device>>::data({}));
+}
+
+void TestAccount::signOutDuringAQuietRefreshWins()
+{
+    ClientFixture fixture(QStringLiteral("t"));
+    const QString path = QStringLiteral("/v1/me/devices");
+    const QJsonObject oneDevice{
+        {QStringLiteral("devices"),
+         QJsonArray{QJsonObject{{QStringLiteral("uuid"), QStringLiteral("d1")}}}}};
+    fixture.backend.answer("GET", path, FakeAnswer::json(200, oneDevice));
+    DevicesNotifier *devices = fixture.providers->devicesProvider();
+    QTRY_VERIFY(!devices->state().isLoading());
+
+    FakeAnswer held = FakeAnswer::json(200, oneDevice);
+    held.held = true;
+    fixture.backend.answer("GET", path, held);
+    QCoro::Task<> refresh = devices->refresh();
+    QTRY_COMPARE(fixture.backend.hits("GET", path), 2);
+    awaitTask(fixture.providers->authProvider()->logout());
+    QCOMPARE(devices->state(), AsyncValue<QList<Device>>::data({}));
+    fixture.backend.releaseHeld();
+    awaitTask(std::move(refresh));
     QCOMPARE(devices->state(), AsyncValue<QList<Device>>::data({}));
 }
 

@@ -171,9 +171,9 @@ void TestApiClient::slowServerIsNetworkFailure()
     slow.delay = 15s;
     // The limit is scaled down from 15 s to 50 ms.
     backend.answer("GET", QStringLiteral("/slow"), slow);
-    ApiClient client(
-        backend.baseUrl(), [] { return std::nullopt; },
-        []() -> QCoro::Task<bool> { co_return false; }, 50ms);
+    ApiClient client(backend.baseUrl(),
+                     {[] { return std::nullopt; }, []() -> QCoro::Task<bool> { co_return false; }},
+                     50ms);
     try {
         awaitTask(client.getJson(QStringLiteral("/slow")));
         QFAIL("no exception");

@@ -3,6 +3,7 @@
 #include "services/auth_api_exception.h"
 #include "services/device_identity.h"
 #include "services/token_store.h"
+#include "util/decode_error.h"
 
 using namespace std::chrono_literals;
 
@@ -12,6 +13,8 @@ class TestAuth : public QObject {
 private slots:
     void renewalOutcomes_data();
     void renewalOutcomes();
+    void tokenRepliesMustBeObjects_data();
+    void tokenRepliesMustBeObjects();
     void deviceLimitParsing_data();
     void deviceLimitParsing();
     void logoutKeepsEmailOnboardingAndDeviceId();
@@ -60,6 +63,38 @@ void TestAuth::renewalOutcomes()
         QCOMPARE(awaitTask(auth->refresh()), false);
         QCOMPARE(fixture.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), 1);
     }
+}
+
+void TestAuth::tokenRepliesMustBeObjects_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("list") << QByteArray("[]");
+    QTest::newRow("number") << QByteArray("42");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+void TestAuth::tokenRepliesMustBeObjects()
+{
+    QFETCH(QByteArray, body);
+    ClientFixture fixture(QStringLiteral("old"), QStringLiteral("r1"));
+    for (const QString &path :
+         {QStringLiteral("/v1/auth/login"), QStringLiteral("/v1/auth/register"),
+          QStringLiteral("/v1/auth/refresh")})
+        fixture.backend.answer("POST", path, FakeAnswer::text(200, body, "application/json"));
+    AuthApi api(fixture.backend.baseUrl());
+    QVERIFY_THROWS_EXCEPTION(
+        DecodeError, awaitTask(api.login(QStringLiteral("a@b.c"), QStringLiteral("pw"), {})));
+    QVERIFY_THROWS_EXCEPTION(DecodeError, awaitTask(api.registerAccount(QStringLiteral("a@b.c"),
+                                                                        QStringLiteral("123456"),
+                                                                        QStringLiteral("pw"), {})));
+    // A renewal answered so fails without a verdict: session and tokens stay.
+    AuthNotifier *auth = fixture.providers->authProvider();
+    QCOMPARE(awaitTask(auth->refresh()), false);
+    QCOMPARE(auth->state().accessToken, QStringLiteral("old"));
+    QCOMPARE(fixture.storage.peek(QStringLiteral("velquin_access_token")), QStringLiteral("old"));
+    QCOMPARE(fixture.storage.peek(QStringLiteral("velquin_refresh_token")), QStringLiteral("r1"));
+    QCOMPARE(fixture.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), 1);
 }
 
 void TestAuth::deviceLimitParsing_data()

@@ -3,12 +3,23 @@
 #include "services/connect_api.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace std::chrono_literals;
 
 namespace {
+
 const QString connectPath = QStringLiteral("/v1/nodes/n-1/connect");
+const QString disconnectPath = QStringLiteral("/v1/nodes/n-1/disconnect");
+
+// A fixed token, never renewed.
+BearerAuth token(const QString &value)
+{
+    return {[value] { return std::optional(value); },
+            []() -> QCoro::Task<bool> { co_return false; }};
 }
+
+} // namespace
 
 class TestConnectApi : public QObject {
     Q_OBJECT
@@ -22,6 +33,7 @@ private slots:
     void errorReplies();
     void networkFailure();
     void disconnectSwallowsFailures();
+    void requestsCarryTheTokenOfTheMoment();
 };
 
 void TestConnectApi::requestShape_data()
@@ -38,7 +50,7 @@ void TestConnectApi::requestShape()
     QFETCH(QString, query);
     FakeBackend backend;
     backend.answer("POST", connectPath, FakeAnswer::text(200, "{}", "application/json"));
-    ConnectApi api(backend.baseUrl(), QStringLiteral("tok"));
+    ConnectApi api(backend.baseUrl(), token(QStringLiteral("tok")));
     QCOMPARE(awaitTask(api.fetchConfig(QStringLiteral("dev"), QStringLiteral("n-1"), splitCn)),
              QStringLiteral("{}"));
     const RecordedRequest request = backend.requests().constLast();
@@ -56,6 +68,10 @@ void TestConnectApi::successBodies_data()
     QTest::addColumn<qint64>("status");
     QTest::newRow("json passes unchanged")
         << QByteArray("{ \"outbounds\": [1, 2] }\n") << qint64(0);
+    QTest::newRow("bare number") << QByteArray("42") << qint64(0);
+    QTest::newRow("bare text") << QByteArray("\"abc\"") << qint64(0);
+    QTest::newRow("null") << QByteArray("null") << qint64(0);
+    QTest::newRow("empty") << QByteArray() << qint64(-2);
     QTest::newRow("html") << QByteArray("<html>bad gateway</html>") << qint64(-2);
 }
 
@@ -65,7 +81,7 @@ void TestConnectApi::successBodies()
     QFETCH(qint64, status);
     FakeBackend backend;
     backend.answer("POST", connectPath, FakeAnswer::text(200, body, "application/json"));
-    ConnectApi api(backend.baseUrl(), QStringLiteral("tok"));
+    ConnectApi api(backend.baseUrl(), token(QStringLiteral("tok")));
     try {
         QCOMPARE(awaitTask(api.fetchConfig({}, QStringLiteral("n-1"), false)).toUtf8(), body);
         QCOMPARE(status, 0);
@@ -98,6 +114,11 @@ void TestConnectApi::errorReplies_data()
         << std::optional<QString>(QStringLiteral("DEVICE_LIMIT_EXCEEDED"))
         << std::optional<qint64>() << QStringLiteral("节点连接失败 (HTTP 403)")
         << QStringLiteral("Connect failed (HTTP 403)");
+    QTest::newRow("device limit beyond 64 bits")
+        << 403 << QByteArray(R"({"code":"DEVICE_LIMIT_EXCEEDED","max_devices":1e19})")
+        << std::optional<QString>(QStringLiteral("DEVICE_LIMIT_EXCEEDED"))
+        << std::optional<qint64>(std::numeric_limits<qint64>::max())
+        << QStringLiteral("节点连接失败 (HTTP 403)") << QStringLiteral("Connect failed (HTTP 403)");
     QTest::newRow("401 is ordinary")
         << 401 << QByteArray("{}") << std::optional<QString>() << std::optional<qint64>()
         << QStringLiteral("节点连接失败 (HTTP 401)") << QStringLiteral("Connect failed (HTTP 401)");
@@ -113,7 +134,7 @@ void TestConnectApi::errorReplies()
     QFETCH(QString, messageEn);
     FakeBackend backend;
     backend.answer("POST", connectPath, FakeAnswer::text(httpStatus, body, "application/json"));
-    ConnectApi api(backend.baseUrl(), QStringLiteral("tok"));
+    ConnectApi api(backend.baseUrl(), token(QStringLiteral("tok")));
     try {
         awaitTask(api.fetchConfig({}, QStringLiteral("n-1"), false));
         QFAIL("no exception");
@@ -136,7 +157,7 @@ void TestConnectApi::networkFailure()
     FakeAnswer slow = FakeAnswer::json(200, {});
     slow.delay = 15s;
     backend.answer("POST", connectPath, slow);
-    ConnectApi api(backend.baseUrl(), QStringLiteral("tok"), {50ms, 50ms});
+    ConnectApi api(backend.baseUrl(), token(QStringLiteral("tok")), {50ms, 50ms});
     try {
         awaitTask(api.fetchConfig({}, QStringLiteral("n-1"), false));
         QFAIL("no exception");
@@ -154,12 +175,47 @@ void TestConnectApi::disconnectSwallowsFailures()
     FakeBackend backend;
     FakeAnswer slow = FakeAnswer::json(500, {});
     slow.delay = 5s;
-    backend.answer("POST", QStringLiteral("/v1/nodes/n-1/disconnect"), slow);
-    ConnectApi api(backend.baseUrl(), QStringLiteral("tok"), {50ms, 50ms});
+    backend.answer("POST", disconnectPath, slow);
+    ConnectApi api(backend.baseUrl(), token(QStringLiteral("tok")), {50ms, 50ms});
     awaitTask(api.disconnect({}, QStringLiteral("n-1")));
     api.dispose();
     awaitTask(api.disconnect({}, QStringLiteral("n-1")));
-    QCOMPARE(backend.hits("POST", QStringLiteral("/v1/nodes/n-1/disconnect")), 1);
+    QCOMPARE(backend.hits("POST", disconnectPath), 1);
+}
+
+void TestConnectApi::requestsCarryTheTokenOfTheMoment()
+{
+    FakeBackend backend;
+    backend.answer("POST", connectPath, FakeAnswer::text(200, "{}", "application/json"));
+    backend.answer("POST", disconnectPath, FakeAnswer::json(200, {}));
+    QString current = QStringLiteral("t1");
+    int renewals = 0;
+    ConnectApi api(
+        backend.baseUrl(),
+        {[&current] { return current.isEmpty() ? std::nullopt : std::optional(current); },
+         [&]() -> QCoro::Task<bool> {
+             ++renewals;
+             current = QStringLiteral("t2");
+             co_return true;
+         }});
+    const auto lastToken = [&backend] {
+        return backend.requests().constLast().headers.value("authorization");
+    };
+    awaitTask(api.fetchConfig({}, QStringLiteral("n-1"), false));
+    QCOMPARE(lastToken(), QByteArray("Bearer t1"));
+
+    // The session outlived the token: one renewal, one more request.
+    backend.enqueue("POST", disconnectPath, FakeAnswer::json(401, {}));
+    awaitTask(api.disconnect({}, QStringLiteral("n-1")));
+    QCOMPARE(renewals, 1);
+    QCOMPARE(backend.hits("POST", disconnectPath), 2);
+    QCOMPARE(lastToken(), QByteArray("Bearer t2"));
+
+    // Signed out: the backend still hears that the device left.
+    current.clear();
+    awaitTask(api.disconnect({}, QStringLiteral("n-1")));
+    QCOMPARE(lastToken(), QByteArray("Bearer t2"));
+    QCOMPARE(renewals, 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnectApi)

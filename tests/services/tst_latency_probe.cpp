@@ -7,6 +7,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -32,6 +36,24 @@ public:
 private:
     QList<int> _readings;
     mutable qsizetype _next = 0;
+};
+
+// Lowers the soft limit on open files for the life of the object.
+class LowerOpenFileLimit {
+public:
+    explicit LowerOpenFileLimit(rlim_t soft)
+    {
+        getrlimit(RLIMIT_NOFILE, &_saved);
+        rlimit lowered = _saved;
+        lowered.rlim_cur = soft;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~LowerOpenFileLimit() { setrlimit(RLIMIT_NOFILE, &_saved); }
+    LowerOpenFileLimit(const LowerOpenFileLimit &) = delete;
+    LowerOpenFileLimit &operator=(const LowerOpenFileLimit &) = delete;
+
+private:
+    rlimit _saved{};
 };
 
 } // namespace
@@ -111,7 +133,7 @@ private slots:
                                             {limit, &clock})) > 0);
     }
 
-    void allTargetsAreProbedAtOnce()
+    void probesOfOneWindowRunTogether()
     {
         SilentListener silent;
         QVERIFY(silent.port != 0);
@@ -139,6 +161,34 @@ private slots:
         QCOMPARE(results.value(QStringLiteral("refused"), -1), 0);
         QCOMPARE(results.value(QStringLiteral("no-host"), -1), 0);
         QVERIFY(results.value(QStringLiteral("dup")) > 0);
+    }
+
+    void everyTargetIsMeasuredWithinTheOpenFileLimit()
+    {
+        const LowerOpenFileLimit lowered(256);
+        // Several listeners, so no accept queue overflows and drops a connect.
+        std::vector<std::unique_ptr<QTcpServer>> servers;
+        for (int i = 0; i < 8; ++i) {
+            auto server = std::make_unique<QTcpServer>();
+            QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+            QTcpServer *raw = server.get();
+            connect(raw, &QTcpServer::newConnection, raw, [raw] {
+                while (QTcpSocket *socket = raw->nextPendingConnection())
+                    delete socket;
+            });
+            servers.push_back(std::move(server));
+        }
+        ManualClock clock;
+        clock.setStep(5ms);
+        QList<ProbeTarget> targets;
+        for (int i = 0; i < 3000; ++i)
+            targets.append(
+                {loopback, servers[size_t(i) % servers.size()]->serverPort(), QString::number(i)});
+        const auto results = QCoro::waitFor(probeAll(targets, {1s, &clock}));
+        QCOMPARE(results.size(), targets.size());
+        const qsizetype unmeasured =
+            std::count_if(results.cbegin(), results.cend(), [](qint64 ms) { return ms <= 0; });
+        QCOMPARE(unmeasured, 0);
     }
 };
 

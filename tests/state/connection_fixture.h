@@ -50,9 +50,27 @@ struct ConnectionFixture {
     ManualClock clock;
     std::unique_ptr<Providers> providers;
 
-    explicit ConnectionFixture(const QStringList &regions = {QStringLiteral("JP"),
-                                                             QStringLiteral("US"),
-                                                             QStringLiteral("SG")})
+    static QStringList regions()
+    {
+        return {QStringLiteral("JP"), QStringLiteral("US"), QStringLiteral("SG")};
+    }
+
+    // The periods the connection tests run with; connectAttempt is how long
+    // the phase connecting may last.
+    static Timing scaledTiming(std::chrono::milliseconds connectAttempt = 500ms)
+    {
+        Timing timing;
+        timing.elapsedTick = 10ms;
+        timing.watchdogPeriod = 30ms;
+        timing.connectAttempt = connectAttempt;
+        timing.probeAttempt = 50ms;
+        timing.request = 2s;
+        timing.nodesFetch = 2s;
+        return timing;
+    }
+
+    explicit ConnectionFixture(const QStringList &regions = ConnectionFixture::regions(),
+                               Timing timing = scaledTiming())
     {
         serveCatalogue(regions);
         for (const QString &region : regions) {
@@ -75,12 +93,7 @@ struct ConnectionFixture {
         platform.apiBaseUrl = QUrl(backend.baseUrl());
         platform.packageVersion = QStringLiteral("1.0.0");
         platform.hostName = QStringLiteral("test-host");
-        platform.timing.elapsedTick = 10ms;
-        platform.timing.watchdogPeriod = 30ms;
-        platform.timing.connectAttempt = 300ms;
-        platform.timing.probeAttempt = 50ms;
-        platform.timing.request = 2s;
-        platform.timing.nodesFetch = 2s;
+        platform.timing = timing;
         platform.clock = &clock;
         providers = std::make_unique<Providers>(platform);
         QTRY_VERIFY(providers->authProvider()->state().isLoggedIn());

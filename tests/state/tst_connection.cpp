@@ -6,6 +6,7 @@
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 
+#include <QPoint>
 #include <QSignalSpy>
 
 namespace {
@@ -35,13 +36,19 @@ private slots:
     void failedRenewalShowsTheFirstMessage();
     void deviceLimitIsHandedOver();
     void signOutStopsTheEngineAndTellsTheBackend();
+    void disconnectAfterTheTokenExpiredRenewsOnce();
     void elapsedFreezesWhileConnectingAndRestartsOnOn();
     void statisticsFeedTheLiveLatencyOnlyWhileOn();
-    void engineThatNeverReportsEndsTheAttempt();
+    void silentEngineEndsTheAttempt_data();
+    void silentEngineEndsTheAttempt();
     void tunnelThatCannotOpenEndsWithAMessage_data();
     void tunnelThatCannotOpenEndsWithAMessage();
-    void ownStopReportedEarlyIsNotADrop();
+    void ownStopReportIsNotADrop_data();
+    void ownStopReportIsNotADrop();
+    void unechoedStopLeavesTheNextAttemptItsReports_data();
+    void unechoedStopLeavesTheNextAttemptItsReports();
     void userStopNeverReconnects();
+    void statusStreamErrorIsNotADrop();
 
     void staleProbesMakeTheNodeUnhealthy();
     void statisticsGapSuspendsTheJudgement();
@@ -152,8 +159,26 @@ void TestConnection::signOutStopsTheEngineAndTellsTheBackend()
     QTRY_COMPARE(f.backend.hits("POST", QStringLiteral("/v1/nodes/n-jp/disconnect")), 1);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
     f.host.sendStatus(QStringLiteral("off"));
-    QTest::qWait(50);
+    f.host.drain();
     QCOMPARE(f.starts().size(), 1);
+}
+
+void TestConnection::disconnectAfterTheTokenExpiredRenewsOnce()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    const QString disconnectPath = QStringLiteral("/v1/nodes/n-jp/disconnect");
+    f.backend.enqueue("POST", disconnectPath, FakeAnswer::json(401, {}));
+    f.backend.answer(
+        "POST", QStringLiteral("/v1/auth/refresh"),
+        FakeAnswer::json(200, {{QStringLiteral("access_token"), QStringLiteral("access-2")},
+                               {QStringLiteral("refresh_token"), QStringLiteral("refresh-2")}}));
+    f.controller()->toggle();
+    QTRY_COMPARE(f.backend.hits("POST", disconnectPath), 2);
+    QCOMPARE(f.backend.hits("POST", QStringLiteral("/v1/auth/refresh")), 1);
+    QCOMPARE(f.backend.requests().last().headers.value("authorization"),
+             QByteArray("Bearer access-2"));
+    QCOMPARE(f.phase(), VpnPhase::off);
 }
 
 void TestConnection::elapsedFreezesWhileConnectingAndRestartsOnOn()
@@ -184,27 +209,54 @@ void TestConnection::statisticsFeedTheLiveLatencyOnlyWhileOn()
     f.controller()->toggle();
     QTRY_COMPARE(f.starts().size(), 1);
     f.sendProbes({30});
-    QTest::qWait(50);
+    f.host.drain();
     QCOMPARE(jpPing(), 0);
 
     f.host.sendStatus(QStringLiteral("on"));
     QTRY_COMPARE(f.phase(), VpnPhase::on);
     f.sendProbes({0, -1});
-    QTest::qWait(50);
+    f.host.drain();
     QCOMPARE(jpPing(), 0);
     f.sendProbes({45, 0, 31});
     QTRY_COMPARE(jpPing(), 31);
 }
 
-void TestConnection::engineThatNeverReportsEndsTheAttempt()
+void TestConnection::silentEngineEndsTheAttempt_data()
 {
+    QTest::addColumn<bool>("answersStart");
+    QTest::addColumn<bool>("answersStop");
+    QTest::addColumn<bool>("wasOn");
+    QTest::newRow("start taken, never a report") << true << true << false;
+    QTest::newRow("start never answered") << false << true << false;
+    QTest::newRow("neither start nor stop answered") << false << false << false;
+    QTest::newRow("connecting after on, then nothing") << true << true << true;
+}
+
+void TestConnection::silentEngineEndsTheAttempt()
+{
+    QFETCH(bool, answersStart);
+    QFETCH(bool, answersStop);
+    QFETCH(bool, wasOn);
     ConnectionFixture f;
-    f.controller()->toggle();
+    if (!answersStart)
+        f.host.neverAnswer(QStringLiteral("start"));
+    if (!answersStop)
+        f.host.neverAnswer(QStringLiteral("stop"));
+    if (wasOn) {
+        QVERIFY(f.connectAndGoOn());
+        f.host.sendStatus(QStringLiteral("connecting"));
+    } else {
+        f.controller()->toggle();
+    }
     QTRY_COMPARE(f.starts().size(), 1);
-    QCOMPARE(f.phase(), VpnPhase::connecting);
-    QTRY_COMPARE_WITH_TIMEOUT(f.phase(), VpnPhase::off, 2000);
+    QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
     QCOMPARE(f.host.methods().last(), QStringLiteral("stop"));
+
+    // The button works again.
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), 2);
 }
 
 void TestConnection::tunnelThatCannotOpenEndsWithAMessage_data()
@@ -224,24 +276,63 @@ void TestConnection::tunnelThatCannotOpenEndsWithAMessage()
     f.host.sendStatus(status);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
-    QTest::qWait(50);
+    f.host.drain();
     QCOMPARE(f.starts().size(), 1);
 }
 
-void TestConnection::ownStopReportedEarlyIsNotADrop()
+void TestConnection::ownStopReportIsNotADrop_data()
 {
+    QTest::addColumn<bool>("beforeReply");
+    QTest::newRow("reported before the stop's reply") << true;
+    QTest::newRow("reported after it, as the next attempt begins") << false;
+}
+
+void TestConnection::ownStopReportIsNotADrop()
+{
+    QFETCH(bool, beforeReply);
     ConnectionFixture f;
     QVERIFY(f.connectAndGoOn());
     const LogMark watchdog{QStringLiteral("Watchdog")};
     f.host.neverAnswer(QStringLiteral("stop"));
     f.controller()->onNodeChanged();
     QTRY_COMPARE(f.host.methods().last(), QStringLiteral("stop"));
-    f.host.sendStatus(QStringLiteral("off"));
-    QTest::qWait(50);
+    if (beforeReply) {
+        f.host.sendStatus(QStringLiteral("off"));
+        f.host.drain();
+    }
     f.host.answerWaiting();
+    if (!beforeReply)
+        f.host.sendStatus(QStringLiteral("off"));
     QTRY_COMPARE(f.starts().size(), 2);
+    f.host.drain();
     QCOMPARE(f.phase(), VpnPhase::connecting);
+    QCOMPARE(f.controller()->state().message, std::nullopt);
     QCOMPARE(watchdog.since(), QStringList());
+}
+
+void TestConnection::unechoedStopLeavesTheNextAttemptItsReports_data()
+{
+    QTest::addColumn<bool>("stopFails");
+    QTest::newRow("stop answered, never echoed") << false;
+    QTest::newRow("stop failed") << true;
+}
+
+void TestConnection::unechoedStopLeavesTheNextAttemptItsReports()
+{
+    QFETCH(bool, stopFails);
+    ConnectionFixture f(ConnectionFixture::regions(), ConnectionFixture::scaledTiming(1h));
+    QVERIFY(f.connectAndGoOn());
+    if (stopFails)
+        f.host.failWith(QStringLiteral("stop"), QStringLiteral("busy"), QStringLiteral("busy"));
+    f.controller()->toggle();
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), 2);
+    f.host.sendStatus(QStringLiteral("error"));
+    f.host.drain();
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
 }
 
 void TestConnection::userStopNeverReconnects()
@@ -252,10 +343,23 @@ void TestConnection::userStopNeverReconnects()
     QTRY_COMPARE(f.phase(), VpnPhase::off);
     f.host.sendStatus(QStringLiteral("off"));
     f.host.sendStatus(QStringLiteral("error"));
-    QTest::qWait(100);
+    f.host.drain();
     QCOMPARE(f.starts().size(), 1);
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().message, std::nullopt);
+}
+
+void TestConnection::statusStreamErrorIsNotADrop()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    const LogMark watchdog{QStringLiteral("Watchdog")};
+    f.host.sendStatus(QVariant(QPoint(1, 2)));
+    f.host.drain();
+    QCOMPARE(watchdog.since(), QStringList());
+    QCOMPARE(f.phase(), VpnPhase::on);
+    QCOMPARE(f.starts().size(), 1);
+    QCOMPARE(f.host.methods().count(QStringLiteral("stop")), 0);
 }
 
 void TestConnection::staleProbesMakeTheNodeUnhealthy()

@@ -1,22 +1,26 @@
+#include "client_fixture.h"
 #include "models/node_selection.h"
 #include "platform/fake/in_memory_preferences.h"
 #include "state/app_providers.h"
 #include "state/effective_node_holder.h"
+#include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/smart_select_holder.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-Node node(const char *id, const char *region, qint64 pingMs)
+// Regions US, JP, JP; nothing measured, no probe target.
+FakeAnswer catalogue()
 {
-    Node n;
-    n.id = QString::fromLatin1(id);
-    n.region = QString::fromLatin1(region);
-    n.pingMs = pingMs;
-    return n;
+    QJsonArray list;
+    for (const auto &[id, region] : {std::pair("a", "US"), {"b", "JP"}, {"c", "JP"}})
+        list.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                                {QStringLiteral("region"), QString::fromLatin1(region)}});
+    return FakeAnswer::json(200, {{QStringLiteral("nodes"), list}});
 }
 
 Platform platformWith(Preferences *preferences)
@@ -87,43 +91,54 @@ private slots:
                  QVariant(smartSelectCode));
     }
 
+    void readingTheEffectiveNodeLoadsTheCatalogue()
+    {
+        ClientFixture client(QStringLiteral("t"));
+        client.backend.answer("GET", QStringLiteral("/v1/nodes"), catalogue());
+        EffectiveNodeHolder *effective = client.providers->effectiveNodeProvider();
+        QCOMPARE(effective->state(), placeholderNode());
+        QTRY_COMPARE(effective->state().id, QStringLiteral("a"));
+        QCOMPARE(client.backend.hits("GET", QStringLiteral("/v1/nodes")), 1);
+    }
+
     void effectiveNodeFollowsListAndCode()
     {
-        InMemoryPreferences preferences;
-        Providers providers(platformWith(&preferences));
+        ClientFixture client(QStringLiteral("t"));
+        client.backend.answer("GET", QStringLiteral("/v1/nodes"), catalogue());
+        Providers &providers = *client.providers;
         EffectiveNodeHolder *effective = providers.effectiveNodeProvider();
-        SmartSelectHolder *smart = providers.isSmartSelectProvider();
+        NodesNotifier *nodes = providers.nodesProvider();
+        SelectedNodeController *selected = providers.selectedNodeCodeProvider();
+        QTRY_COMPARE(effective->state().id, QStringLiteral("a"));
         QSignalSpy effectiveSpy(effective, &EffectiveNodeHolder::changed);
-        QSignalSpy smartSpy(smart, &SmartSelectHolder::changed);
-        QCOMPARE(effective->state(), placeholderNode());
-        QVERIFY(smart->state());
 
-        // The selected code alone changes nothing while there is no node.
-        providers.selectedNodeCodeProvider()->select(QStringLiteral("US"));
-        QCOMPARE(effectiveSpy.count(), 0);
-        QCOMPARE(smartSpy.count(), 1);
-        QVERIFY(!smart->state());
-
-        const QList<Node> nodes{node("a", "US", 80), node("b", "JP", 40), node("c", "JP", 20)};
-        effective->setNodes(nodes);
-        QCOMPARE(effective->state().id, QStringLiteral("a"));
-        providers.selectedNodeCodeProvider()->select(QStringLiteral("JP"));
-        QCOMPARE(effective->state().id, QStringLiteral("b"));
-        providers.selectedNodeCodeProvider()->select(smartSelectCode);
+        nodes->setLivePing(QStringLiteral("a"), 80);
+        nodes->setLivePing(QStringLiteral("b"), 40);
+        nodes->setLivePing(QStringLiteral("c"), 20);
         QCOMPARE(effective->state().id, QStringLiteral("c"));
-        QCOMPARE(effectiveSpy.count(), 3);
+        selected->select(QStringLiteral("JP"));
+        QCOMPARE(effective->state().id, QStringLiteral("b"));
+        selected->select(QStringLiteral("jp"));
+        QCOMPARE(effective->state().id, QStringLiteral("a"));
+        selected->select(smartSelectCode);
+        QCOMPARE(effective->state().id, QStringLiteral("c"));
+        // The effective node carries its latency: each change above was one.
+        QCOMPARE(effectiveSpy.count(), 6);
 
         // A live latency above another node's makes that node the effective one.
-        QList<Node> measured = nodes;
-        measured[2] = measured[2].copyWith(90);
-        effective->setNodes(measured);
+        nodes->setLivePing(QStringLiteral("c"), 90);
         QCOMPARE(effective->state().id, QStringLiteral("b"));
-        // The same result again notifies nobody.
-        effective->setNodes(measured);
-        QCOMPARE(effectiveSpy.count(), 4);
+        // Another node's latency that changes nothing about the choice notifies nobody.
+        nodes->setLivePing(QStringLiteral("a"), 85);
+        QCOMPARE(effectiveSpy.count(), 7);
 
-        effective->setNodes({});
+        awaitTask(providers.authProvider()->logout());
         QCOMPARE(effective->state(), placeholderNode());
+        // The selected code alone changes nothing while there is no node.
+        effectiveSpy.clear();
+        selected->select(QStringLiteral("US"));
+        QCOMPARE(effectiveSpy.count(), 0);
+        QVERIFY(!providers.isSmartSelectProvider()->state());
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
+#include <sys/resource.h>
+#include <utility>
 
 DevServerProcess::DevServerProcess(QString program, QString dataDir)
     : _program(std::move(program))
@@ -28,6 +30,11 @@ bool DevServerProcess::start(const QStringList &extra, Latency latency)
         arguments.append(QStringLiteral("--no-latency-shaping"));
     _process.setArguments(arguments + extra);
     _process.setProcessChannelMode(QProcess::MergedChannels);
+    if (_openFileLimit > 0)
+        _process.setChildProcessModifier([limit = rlim_t(_openFileLimit)] {
+            const rlimit files{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
     _process.start();
     static const QRegularExpression ready(QStringLiteral("listening on http://127.0.0.1:(\\d+)"));
     QDeadlineTimer deadline(10000);
@@ -55,6 +62,11 @@ QByteArray DevServerProcess::console()
 {
     _console += _process.readAll();
     return _console;
+}
+
+QByteArray DevServerProcess::takeConsole()
+{
+    return std::exchange(_console, {}) + _process.readAll();
 }
 
 DevServerAnswer DevServerProcess::send(const QByteArray &method, const QString &path,

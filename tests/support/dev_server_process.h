@@ -28,11 +28,17 @@ public:
     // True once the server says where it listens (within 10 s).
     bool start(const QStringList &extra = {}, Latency latency = Latency::plain);
     void stop();
+    // Starts later with this many open files at most (soft and hard limit).
+    void limitOpenFiles(int count) { _openFileLimit = count; }
+    qint64 processId() const { return _process.processId(); }
 
     // "http://127.0.0.1:<port>" once started.
     QString baseUrl() const { return _base; }
     // Everything printed so far.
     QByteArray console();
+    // What was printed since the last take, no longer kept: a long run reads
+    // the console this way so that it does not grow with the run.
+    QByteArray takeConsole();
 
     DevServerAnswer send(const QByteArray &method, const QString &path,
                          const QJsonObject &body = {}, const QString &token = {});
@@ -45,5 +51,6 @@ private:
     QProcess _process;
     QByteArray _console;
     QString _base;
+    int _openFileLimit = 0;
     QNetworkAccessManager _network;
 };

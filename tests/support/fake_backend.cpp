@@ -1,7 +1,6 @@
 #include "fake_backend.h"
 
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTimer>
@@ -40,12 +39,13 @@ void respond(QHttpServerResponder &responder, const FakeAnswer &answer)
 
 FakeAnswer FakeAnswer::json(int status, const QJsonObject &body)
 {
-    return {status, {{"Content-Type", "application/json"}}, QJsonDocument(body).toJson(), {}};
+    return {
+        status, {{"Content-Type", "application/json"}}, QJsonDocument(body).toJson(), {}, false};
 }
 
 FakeAnswer FakeAnswer::text(int status, const QByteArray &body, const QByteArray &contentType)
 {
-    return {status, {{"Content-Type", contentType}}, body, {}};
+    return {status, {{"Content-Type", contentType}}, body, {}, false};
 }
 
 QJsonObject RecordedRequest::json() const
@@ -76,6 +76,13 @@ void FakeBackend::stop()
         server->close();
 }
 
+void FakeBackend::releaseHeld()
+{
+    const auto held = std::exchange(_held, {});
+    for (const auto &[responder, answer] : held)
+        respond(*responder, answer);
+}
+
 int FakeBackend::hits(const QByteArray &method, const QString &path) const
 {
     int count = 0;
@@ -104,6 +111,10 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         answer = _standing.value(route);
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    if (answer.held) {
+        _held.append({responder, answer});
+        return true;
+    }
     if (answer.delay.count() <= 0) {
         respond(*responder, answer);
         return true;

@@ -3,6 +3,7 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QHttpServerResponder>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 // One scripted answer of the fake backend.
@@ -19,6 +21,8 @@ struct FakeAnswer {
     QByteArray body;
     // How long the backend waits before it answers.
     std::chrono::milliseconds delay{0};
+    // Held answers wait until the test releases them.
+    bool held = false;
 
     static FakeAnswer json(int status, const QJsonObject &body);
     static FakeAnswer text(int status, const QByteArray &body,
@@ -52,6 +56,8 @@ public:
 
     // Stops listening: later connections are refused, as by a backend that is down.
     void stop();
+    // Sends the held answers, oldest first.
+    void releaseHeld();
 
     const QList<RecordedRequest> &requests() const { return _requests; }
     int hits(const QByteArray &method, const QString &path) const;
@@ -67,4 +73,5 @@ private:
     QMap<Route, FakeAnswer> _standing;
     QMap<Route, QQueue<FakeAnswer>> _queued;
     QList<RecordedRequest> _requests;
+    QList<std::pair<std::shared_ptr<QHttpServerResponder>, FakeAnswer>> _held;
 };

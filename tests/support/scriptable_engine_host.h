@@ -30,6 +30,9 @@ public:
 
     void sendStatus(const QVariant &event);
     void sendStats(const QVariant &event);
+    // Returns once everything the engine sent before has been delivered: the
+    // sentinel that ends a check that something did not happen.
+    void drain();
 
     QList<Call> calls;
     QStringList methods() const;

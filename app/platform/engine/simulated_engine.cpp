@@ -1,8 +1,8 @@
 #include "platform/engine/simulated_engine.h"
 
 #include "platform/channels/channel_messenger.h"
+#include "platform/tcp_connect.h"
 
-#include <QCoroAbstractSocket>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,10 +65,10 @@ void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
         qCInfo(lcEngine) << "engine: start requested," << _outbounds.size() << "outbounds";
         reply.success();
         _sendStatus(QStringLiteral("connecting"));
-        _openTunnel(++_generation);
+        _openTunnel(_generation.next());
     } else if (method == QLatin1String("stop")) {
         qCInfo(lcEngine) << "engine: stop requested";
-        ++_generation;
+        _generation.next();
         _tearDown();
         reply.success();
         _sendStatus(QStringLiteral("off"));
@@ -105,15 +105,14 @@ std::optional<QList<SimulatedEngine::Outbound>> SimulatedEngine::_parseConfig(co
     return outbounds;
 }
 
-QCoro::Task<> SimulatedEngine::_openTunnel(quint64 generation)
+QCoro::Task<> SimulatedEngine::_openTunnel(Generation::Token generation)
 {
     QPointer<SimulatedEngine> self(this);
     auto socket = std::make_unique<QTcpSocket>();
     const Outbound target = _outbounds.first();
-    const bool opened = co_await qCoro(socket.get())
-                            .connectToHost(target.server, target.port, QIODevice::ReadWrite,
-                                           QAbstractSocket::AnyIPProtocol, _timing.connectLimit);
-    if (!self || generation != _generation)
+    const bool opened =
+        co_await connectWithin(socket.get(), target.server, target.port, _timing.connectLimit);
+    if (!self || !_generation.isCurrent(generation))
         co_return;
     if (!opened) {
         qCInfo(lcEngine) << "engine: tunnel to" << target.server << target.port << "failed";
@@ -139,7 +138,7 @@ void SimulatedEngine::_onTunnelLost()
     if (!_tunnel)
         return;
     qCInfo(lcEngine) << "engine: tunnel dropped";
-    ++_generation;
+    _generation.next();
     // The socket is inside its own signal here; let it finish before it goes.
     _tunnel.release()->deleteLater();
     _tearDown();
@@ -174,10 +173,10 @@ void SimulatedEngine::_emitStats()
     _lastDownloadBytes = _downloadBytes;
     _messenger->sendEvent(statsChannel, event);
     if (!_probing)
-        _probeRound(_generation);
+        _probeRound(_generation.current());
 }
 
-QCoro::Task<> SimulatedEngine::_probeRound(quint64 generation)
+QCoro::Task<> SimulatedEngine::_probeRound(Generation::Token generation)
 {
     QPointer<SimulatedEngine> self(this);
     _probing = true;
@@ -187,9 +186,8 @@ QCoro::Task<> SimulatedEngine::_probeRound(quint64 generation)
         QTcpSocket probe;
         QElapsedTimer clock;
         clock.start();
-        const bool reached = co_await qCoro(&probe).connectToHost(
-            outbound.server, outbound.port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol,
-            _timing.probeLimit);
+        const bool reached =
+            co_await connectWithin(&probe, outbound.server, outbound.port, _timing.probeLimit);
         const qint64 micros = clock.nsecsElapsed() / 1000;
         if (!self)
             co_return;
@@ -198,7 +196,7 @@ QCoro::Task<> SimulatedEngine::_probeRound(quint64 generation)
             QVariantMap{{QStringLiteral("tag"), outbound.tag}, {QStringLiteral("delayMs"), delay}});
     }
     _probing = false;
-    if (generation == _generation)
+    if (_generation.isCurrent(generation))
         _lastProbes = results;
 }
 

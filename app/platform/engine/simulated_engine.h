@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/generation.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QList>
@@ -50,8 +52,8 @@ private:
 
     void _handle(const QString &method, const QVariant &arguments, const MethodReply &reply);
     static std::optional<QList<Outbound>> _parseConfig(const QString &config);
-    QCoro::Task<> _openTunnel(quint64 generation);
-    QCoro::Task<> _probeRound(quint64 generation);
+    QCoro::Task<> _openTunnel(Generation::Token generation);
+    QCoro::Task<> _probeRound(Generation::Token generation);
     void _tearDown();
     void _onTunnelLost();
     void _emitStats();
@@ -60,7 +62,9 @@ private:
     ChannelMessenger *_messenger;
     Timing _timing;
     bool _killSwitch = false;
-    quint64 _generation = 0;
+    // Moves on with every start, stop and drop: a tunnel or probe round
+    // begun before publishes nothing.
+    Generation _generation;
     QList<Outbound> _outbounds;
     std::unique_ptr<QTcpSocket> _tunnel;
     QTimer _statsTimer;

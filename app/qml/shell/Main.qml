@@ -1,8 +1,12 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Velquin
-import Velquin.Screens
+import Velquin.Controls
 
-// The main window over this run's providers.
+// The main window over this run's providers: the screen the root flow
+// chooses, the toasts over it and the forced-logout dialog over everything.
+// The first frame draws only the splash's mark.
 Window {
     id: root
 
@@ -11,8 +15,32 @@ Window {
     visible: false
     color: Theme.scheme.bg
 
-    PlaceholderPage {
+    Binding {
+        target: root.app.layout
+        property: "width"
+        value: root.width
+    }
+
+    RootFlow {
         anchors.fill: parent
-        name: root.app.text.brand
+        app: root.app
+    }
+
+    ToastHost {
+        anchors.fill: parent
+        center: root.app.toast
+        inset: root.app.layout.sidebarWidth
+    }
+
+    // Made only while asked for.
+    Repeater {
+        model: root.app.rootFlow.forcedLogoutDialog ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+
+            ForcedLogoutDialog {
+                app: root.app
+            }
+        }
     }
 }

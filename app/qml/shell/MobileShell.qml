@@ -1,0 +1,34 @@
+import QtQuick
+import Velquin
+
+// The narrow layout: the current tab's page, switched by swiping sideways,
+// over the tab bar.
+Item {
+    id: shell
+
+    required property ViewProviders app
+
+    HorizontalSwipeArea {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: tabBar.top
+        onSwiped: (movement, velocity) => shell.app.nav.swipe(movement, velocity)
+
+        DirectionalTabSwitcher {
+            anchors.fill: parent
+            app: shell.app
+            page: shell.app.nav.tabPage
+            direction: shell.app.nav.direction
+        }
+    }
+
+    BottomTabBar {
+        id: tabBar
+
+        app: shell.app
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+}

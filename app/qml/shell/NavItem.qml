@@ -1,0 +1,45 @@
+import QtQuick
+import Velquin
+import Velquin.Controls
+
+// One sidebar entry: icon and label in a rounded row; the current one on
+// the highlight with the accent colour and a heavier label.
+Pressable {
+    id: item
+
+    property string glyph
+    property bool current: false
+
+    implicitHeight: 48
+    Accessible.role: Accessible.PageTab
+    Accessible.selected: current
+
+    background: Rectangle {
+        radius: 10
+        color: item.current ? Theme.scheme.accentSoft
+                            : item.hovered ? Theme.scheme.border : "transparent"
+        border.width: item.visualFocus ? 2 : 0
+        border.color: Theme.scheme.focusRing
+    }
+
+    contentItem: Row {
+        leftPadding: 14
+        spacing: 12
+
+        Glyph {
+            anchors.verticalCenter: parent.verticalCenter
+            name: item.glyph
+            size: 18
+            color: item.current ? Theme.scheme.accent : Theme.scheme.textMuted
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.text
+            color: item.current ? Theme.scheme.accent : Theme.scheme.textSecondary
+            font.family: "Manrope"
+            font.pixelSize: 14
+            font.weight: item.current ? Font.Bold : Font.Medium
+        }
+    }
+}

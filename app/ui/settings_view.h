@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class Providers;
+class UpdatePrompt;
+
+// The settings page: the four stored switches, the page's own reading of the
+// dark switch (on only when dark was chosen explicitly), the version, the web
+// user centre and the update check.
+class SettingsView : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through the app's providers")
+    Q_PROPERTY(bool autostart READ autostart WRITE setAutostart NOTIFY changed)
+    Q_PROPERTY(bool autoConnect READ autoConnect WRITE setAutoConnect NOTIFY changed)
+    Q_PROPERTY(bool smartRoute READ smartRoute WRITE setSmartRoute NOTIFY changed)
+    Q_PROPERTY(bool killSwitch READ killSwitch WRITE setKillSwitch NOTIFY changed)
+    Q_PROPERTY(bool darkChosen READ darkChosen NOTIFY changed)
+    Q_PROPERTY(QString version READ version CONSTANT)
+
+public:
+    SettingsView(Providers *providers, UpdatePrompt *prompt, QObject *parent = nullptr);
+
+    bool autostart() const;
+    bool autoConnect() const;
+    bool smartRoute() const;
+    bool killSwitch() const;
+    void setAutostart(bool on);
+    void setAutoConnect(bool on);
+    void setSmartRoute(bool on);
+    void setKillSwitch(bool on);
+    bool darkChosen() const;
+    QString version() const;
+
+    Q_INVOKABLE void openWebUserCenter();
+    // Shows the update dialog for a newer version, else a notice.
+    Q_INVOKABLE void checkForUpdate();
+
+signals:
+    void changed();
+    // A short notice for a toast, in the language of the moment.
+    void notice(const QString &text);
+
+private:
+    QCoro::Task<> _checkForUpdate();
+
+    Providers *_providers;
+    UpdatePrompt *_prompt;
+};

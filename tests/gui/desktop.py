@@ -1,0 +1,221 @@
+"""A private desktop for one GUI test: Xvfb, a D-Bus session with the AT-SPI
+bus, an unlocked keyring, a throw-away home, a devserver on a free port, and
+velquin started against all of them.
+
+Every process started here leads its own process group and is ended by its
+id when the desktop closes.
+"""
+import os
+import re
+import secrets
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+
+from deadline import Deadline
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def _read_line(fd, deadline, what):
+    """One line written to the pipe fd, within the deadline."""
+    os.set_blocking(fd, False)
+    data = b""
+    while b"\n" not in data:
+        try:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise RuntimeError(f"{what} closed its pipe before it was ready")
+            data += chunk
+        except BlockingIOError:
+            deadline.check(what)
+            time.sleep(0.02)
+    os.close(fd)
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+class Desktop:
+    def __init__(self, bin_dir, output_dir):
+        self.bin_dir = bin_dir
+        self.output_dir = output_dir
+        os.makedirs(output_dir, exist_ok=True)
+        self._root = tempfile.mkdtemp(prefix="velquin-gui-")
+        self.home = os.path.join(self._root, "home")
+        self._runtime = os.path.join(self._root, "run")
+        os.makedirs(self.home)
+        os.makedirs(self._runtime, mode=0o700)
+        self._processes = []
+        self._logs = []
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self._runtime,
+            "LANG": "C.UTF-8",
+        }
+        self.display = None
+        self.devserver_url = None
+        self.instance_port = free_port()
+        self._apps = 0
+
+    # -- processes ---------------------------------------------------------
+
+    def _start(self, name, argv, pass_fds=(), stdin=None):
+        log = open(os.path.join(self.output_dir, f"{name}.log"), "ab")
+        self._logs.append(log)
+        process = subprocess.Popen(argv, env=self.env, stdin=stdin, stdout=log,
+                                   stderr=subprocess.STDOUT, pass_fds=pass_fds,
+                                   start_new_session=True)
+        self._processes.append(process)
+        return process
+
+    def _stop(self, process, grace=5.0):
+        if process.poll() is None:
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(grace)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        else:
+            # The leader may be gone while others of its group live on.
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+    def open(self):
+        deadline = Deadline(20)
+        self._start_display(deadline)
+        self._start_session_bus(deadline)
+        self._start_accessibility_bus(deadline)
+        self._start_keyring(deadline)
+        self._start_devserver(deadline)
+        return self
+
+    def close(self):
+        for process in reversed(self._processes):
+            self._stop(process)
+        self._processes.clear()
+        for log in self._logs:
+            log.close()
+        subprocess.run(["rm", "-rf", self._root], check=False)
+
+    def __enter__(self):
+        return self.open()
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start_display(self, deadline):
+        read, write = os.pipe()
+        self._start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write,))
+        os.close(write)
+        self.display = ":" + _read_line(read, deadline, "Xvfb")
+        self.env["DISPLAY"] = self.display
+
+    def _start_session_bus(self, deadline):
+        read, write = os.pipe()
+        self._start("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                             f"--print-address={write}"], pass_fds=(write,))
+        os.close(write)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read, deadline, "the D-Bus session")
+
+    def _bus_has(self, name):
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+            env=self.env, capture_output=True, text=True)
+        return "boolean true" in result.stdout
+
+    def _start_accessibility_bus(self, deadline):
+        self._start("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        deadline.wait_for(lambda: self._bus_has("org.a11y.Bus"), "the AT-SPI bus")
+
+    def _start_keyring(self, deadline):
+        keyring = self._start("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock",
+                                          "--components=secrets"], stdin=subprocess.PIPE)
+        keyring.stdin.write(secrets.token_hex(16).encode())
+        keyring.stdin.close()
+        deadline.wait_for(lambda: self._bus_has("org.freedesktop.secrets"), "the keyring")
+
+    def _start_devserver(self, deadline):
+        data = os.path.join(self._root, "devserver")
+        os.makedirs(data)
+        argv = [os.path.join(self.bin_dir, "velquin-devserver"), "--port", "0", "--data", data,
+                "--no-latency-shaping", "--nodes", "4"]
+        server = self._start("devserver", argv)
+        pattern = re.compile(r"listening on (http://127\.0\.0\.1:\d+)")
+        log = os.path.join(self.output_dir, "devserver.log")
+
+        def listening():
+            if server.poll() is not None:
+                raise RuntimeError("the devserver ended at start")
+            with open(log, errors="replace") as f:
+                match = pattern.search(f.read())
+            if match:
+                self.devserver_url = match.group(1)
+            return match is not None
+
+        deadline.wait_for(listening, "the devserver")
+
+    # -- the app -----------------------------------------------------------
+
+    def keyring_store(self, key, value):
+        """Puts a text into the keyring the way the app's keychain stores it."""
+        subprocess.run(["secret-tool", "store", "--label", f"Velquin {key}", "user", key,
+                        "server", "Velquin", "type", "plaintext"],
+                       input=value.encode(), env=self.env, check=True, timeout=10)
+
+    def keyring_read(self, key):
+        result = subprocess.run(["secret-tool", "lookup", "user", key, "server", "Velquin"],
+                                env=self.env, capture_output=True, timeout=10)
+        return result.stdout.decode() if result.returncode == 0 else None
+
+    def start_velquin(self, *args):
+        """Starts velquin; several may run, as a user starting it twice."""
+        env = dict(self.env)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_QUICK_BACKEND": "software",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "VELQUIN_API_BASE_URL": self.devserver_url,
+            "VELQUIN_WEB_BASE_URL": self.devserver_url,
+            "VELQUIN_INSTANCE_PORT": str(self.instance_port),
+        })
+        self._apps += 1
+        log = open(os.path.join(self.output_dir, f"velquin-{self._apps}.log"), "ab")
+        self._logs.append(log)
+        process = subprocess.Popen([os.path.join(self.bin_dir, "velquin"), *args], env=env,
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        self._processes.append(process)
+        return process
+
+    def stop_velquin(self, process):
+        self._stop(process)
+
+    def screen(self):
+        """The X display of this desktop; the caller closes it."""
+        from x11 import Screen
+        return Screen(self.display)
+
+    def screenshot(self, path):
+        """Saves the whole screen as a PNG."""
+        screen = self.screen()
+        try:
+            with open(path, "wb") as f:
+                f.write(screen.screenshot_png())
+        finally:
+            screen.close()

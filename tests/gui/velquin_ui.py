@@ -1,0 +1,209 @@
+"""One running velquin, seen the way a screen reader sees it: its
+accessibility tree over AT-SPI. Elements are found by role name ("push
+button", "label", "frame", "dialog", ...) and accessible name, pressed through
+their action, typed into with xdotool, and read.
+
+Every wait polls the tree until its deadline: names and nodes change
+asynchronously.
+"""
+import re
+import subprocess
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+from deadline import Deadline, Timeout  # noqa: E402
+
+# Long enough for a loaded CI machine; a passing wait returns at once.
+PATIENCE = 30
+
+
+def _matches(expected, actual):
+    if expected is None:
+        return True
+    if isinstance(expected, re.Pattern):
+        return expected.fullmatch(actual or "") is not None
+    return expected == actual
+
+
+def _describe(role, name):
+    parts = []
+    if role:
+        parts.append(role)
+    if name is not None:
+        parts.append(repr(name.pattern if isinstance(name, re.Pattern) else name))
+    return " ".join(parts) or "element"
+
+
+class VelquinUi:
+    def __init__(self, desktop, process):
+        self.desktop = desktop
+        self.process = process
+        self._app = None
+
+    # -- the tree ----------------------------------------------------------
+
+    def application(self, seconds=PATIENCE):
+        """The accessible application of this process, once it has registered."""
+        if self._app is not None:
+            return self._app
+
+        def registered():
+            root = pyatspi.Registry.getDesktop(0)
+            root.set_cache_mask(Atspi.Cache.NONE)
+            for index in range(root.childCount):
+                app = root.getChildAtIndex(index)
+                try:
+                    if app is not None and app.get_process_id() == self.process.pid:
+                        return app
+                except gi.repository.GLib.GError:
+                    continue
+            if self.process.poll() is not None:
+                raise AssertionError(f"velquin ended with {self.process.returncode}")
+            return None
+
+        self._app = Deadline(seconds).wait_for(registered, "velquin in the accessibility tree")
+        self._app.set_cache_mask(Atspi.Cache.NONE)
+        return self._app
+
+    def _shown(self, node):
+        try:
+            return node.getState().contains(pyatspi.STATE_SHOWING)
+        except gi.repository.GLib.GError:
+            return False
+
+    def all(self, role=None, name=None):
+        """Every shown element of the role with the name, in tree order."""
+        found = []
+
+        def visit(node):
+            for index in range(node.childCount):
+                try:
+                    child = node.getChildAtIndex(index)
+                except gi.repository.GLib.GError:
+                    continue
+                if child is None or not self._shown(child):
+                    continue
+                try:
+                    if (role is None or child.getRoleName() == role) and _matches(name, child.name):
+                        found.append(child)
+                except gi.repository.GLib.GError:
+                    continue
+                visit(child)
+
+        visit(self.application())
+        return found
+
+    def find(self, role=None, name=None, seconds=PATIENCE):
+        """The first shown element of the role with the name, waited for."""
+        return Deadline(seconds).wait_for(
+            lambda: next(iter(self.all(role, name)), None), f"{_describe(role, name)} shown")
+
+    def shows(self, role=None, name=None):
+        return bool(self.all(role, name))
+
+    def wait_gone(self, role=None, name=None, seconds=PATIENCE):
+        Deadline(seconds).wait_for(lambda: not self.all(role, name),
+                                   f"end of {_describe(role, name)}")
+
+    def names(self, role=None):
+        """The names of every shown element of the role: what a failure reports."""
+        return [node.name for node in self.all(role)]
+
+    # -- acting ------------------------------------------------------------
+
+    def press(self, role=None, name=None, seconds=PATIENCE):
+        """Presses the element through its first accessible action."""
+        node = self.find(role, name, seconds)
+        action = node.queryAction()
+        if action.nActions < 1:
+            raise AssertionError(f"{_describe(role, name)} has no action")
+        action.doAction(0)
+        return node
+
+    def type_into(self, role, name, text, seconds=PATIENCE):
+        """Focuses the field and types the text as keystrokes."""
+        node = self.find(role, name, seconds)
+        self.focus_window()
+        node.queryComponent().grabFocus()
+        Deadline(seconds).wait_for(
+            lambda: node.getState().contains(pyatspi.STATE_FOCUSED),
+            f"focus in {_describe(role, name)}")
+        subprocess.run(["xdotool", "type", "--delay", "5", text], env=self.desktop.env,
+                       check=True, timeout=60)
+        return node
+
+    @staticmethod
+    def text_of(node):
+        """A field's text, or the element's name when it has no text."""
+        try:
+            return node.queryText().getText(0, -1)
+        except NotImplementedError:
+            return node.name
+
+    # -- the window --------------------------------------------------------
+
+    def _windows(self):
+        screen = self.desktop.screen()
+        try:
+            return screen, screen.windows_of(self.process.pid)
+        except Exception:
+            screen.close()
+            raise
+
+    def window_shown(self):
+        screen, windows = self._windows()
+        try:
+            return any(screen.is_mapped(w) for w in windows)
+        finally:
+            screen.close()
+
+    def wait_window(self, shown, seconds=PATIENCE):
+        Deadline(seconds).wait_for(lambda: self.window_shown() == shown,
+                                   "window shown" if shown else "window hidden")
+
+    def window_luminance(self):
+        """How bright the shown window looks: a light appearance is well above
+        the middle, a dark one well below."""
+        screen, windows = self._windows()
+        try:
+            mapped = [w for w in windows if screen.is_mapped(w)]
+            if not mapped:
+                raise AssertionError("no shown window")
+            return screen.luminance(mapped[0])
+        finally:
+            screen.close()
+
+    def close_window(self):
+        """Clicks the window's close button, as a window manager passes it on."""
+        screen, windows = self._windows()
+        try:
+            mapped = [w for w in windows if screen.is_mapped(w)]
+            if not mapped:
+                raise AssertionError("no shown window to close")
+            for window in mapped:
+                screen.request_close(window)
+        finally:
+            screen.close()
+
+    def focus_window(self):
+        """Gives the shown window the keyboard; under Xvfb no window manager does."""
+        screen, windows = self._windows()
+        try:
+            for window in windows:
+                if screen.is_mapped(window):
+                    screen.focus(window)
+        finally:
+            screen.close()
+
+
+def wait(condition, what, seconds=PATIENCE):
+    """Polls any condition, e.g. one on the devserver."""
+    return Deadline(seconds).wait_for(condition, what)
+
+
+__all__ = ["VelquinUi", "PATIENCE", "Timeout", "wait"]

@@ -1,0 +1,312 @@
+#include "connection_fixture.h"
+#include "state/form_factor.h"
+#include "state/locale_controller.h"
+#include "state/nav_view.h"
+#include "state/theme_mode_holder.h"
+#include "ui/root_flow.h"
+#include "ui/shell/menu_placement.h"
+#include "ui/shell/nav_controller.h"
+#include "ui/toast_center.h"
+#include "ui/view_providers.h"
+#include "velquin_app.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+Timing viewTiming()
+{
+    Timing timing = ConnectionFixture::scaledTiming();
+    timing.toast = 80ms;
+    return timing;
+}
+
+} // namespace
+
+// The shells and the root flow as drawn by the real QML over a signed-in
+// client, found by object name and driven by mouse and keyboard.
+class TestShellViews : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void formFactorPicksTheShell_data();
+    void formFactorPicksTheShell();
+    void sidebarEntriesNavigateByMouseAndKeyboard();
+    void devicesViewHasTheBackArrow();
+    void themeSwitchFlipsTheAppearance();
+    void indicatorShowsTheConnection();
+    void tabsAndSubScreensOnMobile();
+    void forcedLogoutDialogClosesOnlyByItsButton();
+    void menuCardRunsTheChosenItemAfterClosing();
+    void toastsComeAndGo();
+
+private:
+    QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name); }
+    void click(QQuickItem *target);
+    void showAt(int width);
+
+    std::unique_ptr<ConnectionFixture> _client;
+    std::unique_ptr<VelquinApp> _app;
+    QQuickWindow *_window = nullptr;
+    ViewProviders *_views = nullptr;
+};
+
+void TestShellViews::init()
+{
+    _client = std::make_unique<ConnectionFixture>(QStringList{QStringLiteral("JP")}, viewTiming());
+    _app = std::make_unique<VelquinApp>(_client->providers.get());
+    _window = _app->window();
+    QVERIFY(_window);
+    _views = _window->property("app").value<ViewProviders *>();
+    QVERIFY(_views);
+    showAt(920);
+}
+
+void TestShellViews::cleanup()
+{
+    _app.reset();
+    _client.reset();
+}
+
+void TestShellViews::showAt(int width)
+{
+    _window->resize(width, 640);
+    _window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_window));
+    _window->requestActivate();
+    QTRY_VERIFY(item(QStringLiteral("home")));
+}
+
+void TestShellViews::click(QQuickItem *target)
+{
+    QVERIFY(target);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestShellViews::formFactorPicksTheShell_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("desktop");
+    QTest::newRow("679") << 679 << false;
+    QTest::newRow("680") << 680 << true;
+}
+
+void TestShellViews::formFactorPicksTheShell()
+{
+    QFETCH(int, width);
+    QFETCH(bool, desktop);
+    showAt(width);
+    QTRY_COMPARE(bool(item(QStringLiteral("desktopShell"))), desktop);
+    QCOMPARE(bool(item(QStringLiteral("mobileShell"))), !desktop);
+    QCOMPARE(_client->providers->formFactorProvider()->state(),
+             desktop ? FormFactor::desktop : FormFactor::mobile);
+}
+
+void TestShellViews::sidebarEntriesNavigateByMouseAndKeyboard()
+{
+    NavViewHolder *view = _client->providers->navViewProvider();
+    click(item(QStringLiteral("nav-stats")));
+    QCOMPARE(view->state(), NavView::stats);
+    click(item(QStringLiteral("nav-account")));
+    QCOMPARE(view->state(), NavView::account);
+    QCOMPARE(item(QStringLiteral("topBarTitle"))->property("text").toString(),
+             QStringLiteral("我的"));
+
+    // Tab reaches the entries in reading order; Space and Enter press them.
+    item(QStringLiteral("nav-connect"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(_window, Qt::Key_Tab);
+    QTest::keyClick(_window, Qt::Key_Space);
+    QCOMPARE(view->state(), NavView::servers);
+    QTest::keyClick(_window, Qt::Key_Tab);
+    QTest::keyClick(_window, Qt::Key_Return);
+    QCOMPARE(view->state(), NavView::stats);
+
+    // A screen reader's press does what a click does.
+    QQuickItem *contact = item(QStringLiteral("nav-contact"));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(contact);
+    QVERIFY(face && face->actionInterface());
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("联系我们"));
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(view->state(), NavView::contact);
+}
+
+void TestShellViews::devicesViewHasTheBackArrow()
+{
+    QVERIFY(!item(QStringLiteral("backButton")));
+    _client->providers->navViewProvider()->set(NavView::devices);
+    QTRY_VERIFY(item(QStringLiteral("backButton")));
+    QCOMPARE(item(QStringLiteral("topBarTitle"))->property("text").toString(),
+             QStringLiteral("我的设备"));
+    _client->providers->localeProvider()->set(AppLang::en);
+    QCOMPARE(item(QStringLiteral("topBarTitle"))->property("text").toString(),
+             QStringLiteral("My devices"));
+    QCOMPARE(accessibleName(item(QStringLiteral("backButton"))), QStringLiteral("Back"));
+
+    click(item(QStringLiteral("backButton")));
+    QCOMPARE(_client->providers->navViewProvider()->state(), NavView::account);
+    QTRY_VERIFY(!item(QStringLiteral("backButton")));
+}
+
+void TestShellViews::themeSwitchFlipsTheAppearance()
+{
+    ThemeModeHolder *mode = _client->providers->themeModeProvider();
+    mode->setSystemDark(true);
+    QCOMPARE(mode->state(), ThemeMode::system);
+    // Following a dark system, the switch goes to dark; then light.
+    click(item(QStringLiteral("themeSwitch")));
+    QCOMPARE(mode->state(), ThemeMode::dark);
+    click(item(QStringLiteral("themeSwitch")));
+    QCOMPARE(mode->state(), ThemeMode::light);
+    QVERIFY(!mode->isDark());
+    QCOMPARE(accessibleName(item(QStringLiteral("themeSwitch"))), QStringLiteral("切换到深色外观"));
+}
+
+void TestShellViews::indicatorShowsTheConnection()
+{
+    QQuickItem *indicator = item(QStringLiteral("connectionIndicator"));
+    QVERIFY(indicator);
+    QCOMPARE(indicator->property("text").toString(), QStringLiteral("○"));
+    QCOMPARE(accessibleName(indicator), QStringLiteral("未连接"));
+    QVERIFY(_client->connectAndGoOn());
+    QCOMPARE(indicator->property("text").toString(), QStringLiteral("● JP"));
+    QCOMPARE(accessibleName(indicator), QStringLiteral("已连接 JP"));
+}
+
+void TestShellViews::tabsAndSubScreensOnMobile()
+{
+    showAt(390);
+    QTRY_VERIFY(item(QStringLiteral("mobileShell")));
+    NavViewHolder *view = _client->providers->navViewProvider();
+    click(item(QStringLiteral("tab-2")));
+    QCOMPARE(view->state(), NavView::stats);
+    QCOMPARE(_views->nav()->direction(), 1);
+
+    // A drag to the left over the page moves one tab forward.
+    const QPoint from(300, 300);
+    QTest::mousePress(_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(_window, from - QPoint(step * 10, 0), 5);
+    QTest::mouseRelease(_window, Qt::LeftButton, {}, from - QPoint(100, 0), 5);
+    QTRY_COMPARE(view->state(), NavView::account);
+
+    _views->nav()->open(QStringLiteral("settings"));
+    QCOMPARE(_views->nav()->pushed(), QStringList{QStringLiteral("settings")});
+    QCOMPARE(view->state(), NavView::account);
+}
+
+void TestShellViews::forcedLogoutDialogClosesOnlyByItsButton()
+{
+    _client->backend.answer("GET", QStringLiteral("/v1/me/session"),
+                            FakeAnswer::json(200, {{QStringLiteral("active"), false}}));
+    RootFlow *flow = _views->rootFlow();
+    flow->_checkSession();
+    QTRY_VERIFY(item(QStringLiteral("forcedLogoutConfirm")));
+    QQuickItem *confirm = item(QStringLiteral("forcedLogoutConfirm"));
+    QTRY_VERIFY(confirm->hasActiveFocus());
+
+    QTest::keyClick(_window, Qt::Key_Escape);
+    QTest::mouseClick(_window, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(50);
+    QVERIFY(flow->forcedLogoutDialog());
+    QVERIFY(item(QStringLiteral("forcedLogoutConfirm")));
+    QCOMPARE(flow->screen(), RootScreen::home);
+
+    QTest::keyClick(_window, Qt::Key_Return);
+    QTRY_VERIFY(item(QStringLiteral("signIn")));
+    QVERIFY(!item(QStringLiteral("forcedLogoutConfirm")));
+    QVERIFY(!item(QStringLiteral("home")));
+}
+
+void TestShellViews::menuCardRunsTheChosenItemAfterClosing()
+{
+    QQmlEngine *engine = qmlEngine(_window->contentItem());
+    QQmlComponent component(engine);
+    component.setData(R"(
+        import QtQuick
+        import Velquin
+        import Velquin.Controls
+        Item {
+            id: page
+            required property ViewProviders app
+            property string ran
+            anchors.fill: parent
+            AdaptiveMenuButton {
+                objectName: "menuButton"
+                x: 400; y: 100
+                app: page.app
+                AdaptiveMenuItem { label: "Rename"; onTriggered: page.ran += "rename" }
+                AdaptiveMenuItem { label: "Remove"; destructive: true; onTriggered: page.ran += "remove" }
+            }
+        })",
+                      QUrl(QStringLiteral("qrc:/test/Menu.qml")));
+    std::unique_ptr<QObject> page(component.createWithInitialProperties(
+        {{QStringLiteral("app"), QVariant::fromValue(_views)}}, engine->rootContext()));
+    QVERIFY2(page, qPrintable(component.errorString()));
+    auto *pageItem = qobject_cast<QQuickItem *>(page.get());
+    pageItem->setParentItem(_window->contentItem());
+    pageItem->setZ(100);
+    QQuickItem *button = findItem(pageItem, QStringLiteral("menuButton"));
+
+    click(button);
+    QTRY_VERIFY(button->property("placement").isValid());
+    const QVariant placement = button->property("placement");
+    QCOMPARE(placement.value<MenuPlacement>().height, 2 * 44 + 10);
+    QCOMPARE(placement.value<MenuPlacement>().x, 400 + 36 - 208);
+    QTest::qWait(50);
+    QTest::keyClick(_window, Qt::Key_Escape);
+    QTest::qWait(50);
+    QCOMPARE(page->property("ran").toString(), QString());
+
+    click(button);
+    QTest::qWait(200);
+    QTest::keyClick(_window, Qt::Key_Down);
+    QTest::keyClick(_window, Qt::Key_Return);
+    QTRY_COMPARE(page->property("ran").toString(), QStringLiteral("remove"));
+}
+
+void TestShellViews::toastsComeAndGo()
+{
+    _views->toast()->show(QStringLiteral("one"));
+    _views->toast()->show(QStringLiteral("two"));
+    QTRY_VERIFY(item(QStringLiteral("toast")));
+    QQuickItem *toast = item(QStringLiteral("toast"));
+    // Right of the sidebar on the desktop.
+    const QPointF centre = toast->mapToScene(QPointF(toast->width() / 2, 0));
+    QCOMPARE(qRound(centre.x()), 204 + (920 - 204) / 2);
+    QTRY_VERIFY(!item(QStringLiteral("toast")));
+}
+
+QTEST_MAIN(TestShellViews)
+#include "tst_shell_views.moc"
