@@ -1,5 +1,8 @@
 #include "system_tray.h"
 
+#include "bridge/log.h"
+#include "util/display_text.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHostAddress>
@@ -75,6 +78,16 @@ void TrayService::_show()
     _window->show();
     _window->raise();
     _window->requestActivate();
+}
+
+void TrayService::showNotice(const QString &title, const QString &text)
+{
+    const QString shown = withoutControls(text);
+    const bool tray = _tray && _tray->isVisible();
+    logLine(QStringLiteral("Tray"),
+            (tray ? QStringLiteral("notice: ") : QStringLiteral("notice (no tray): ")) + shown);
+    if (tray)
+        _tray->showMessage(withoutControls(title), shown, QSystemTrayIcon::Information);
 }
 
 void TrayService::onWindowClose()

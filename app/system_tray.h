@@ -34,6 +34,9 @@ public:
 
     void init();
     void _show();
+    // A system notification from the tray icon; logged either way, since
+    // without a tray host there is nothing to show it.
+    void showNotice(const QString &title, const QString &text);
     void onWindowClose();
     void onTrayMenuItemClick(const QString &key);
 

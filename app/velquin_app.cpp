@@ -1,6 +1,7 @@
 #include "velquin_app.h"
 
 #include "bridge/vpn_bridge.h"
+#include "hidden_notices.h"
 #include "platform/app_lifecycle.h"
 #include "qml_modules.h"
 #include "state/app_providers.h"
@@ -51,6 +52,15 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
     // The watchdog runs only while the window is shown.
     if (_window) {
         connect(_window, &QWindow::visibleChanged, _providers, &Providers::setForeground);
+        const auto seen = [](QWindow::Visibility v) {
+            return v != QWindow::Hidden && v != QWindow::Minimized;
+        };
+        auto *notices =
+            new HiddenNotices(_providers->connectionProvider(), _providers->authProvider(),
+                              _providers->appTextProvider(), seen(_window->visibility()), this);
+        connect(_window, &QWindow::visibilityChanged, notices,
+                [notices, seen](QWindow::Visibility v) { notices->setWindowShown(seen(v)); });
+        connect(notices, &HiddenNotices::notify, tray, &TrayService::showNotice);
     }
 }
 

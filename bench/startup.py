@@ -1,84 +1,91 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Start-up and idle benchmark of velquin against a bare Qt Quick window.
 
-Runs each program several times, alternating, under the same display and
-scene-graph backend, and reports medians and the ratios velquin / bare:
-  - time from process start to the first frame of the window,
-  - peak resident memory (the kernel's high-water mark at exit),
-  - CPU time used by velquin while hidden in the tray and idle.
+Everything runs in a private desktop (tests/gui/desktop.py): Xvfb, a D-Bus
+session with an unlocked keyring and a devserver, with Qt Quick's software
+renderer. velquin and the bare window (velquin-bench-bare-window) are started
+alternately, several times each, and the medians compared:
+
+  - time from process start to the first frame of the first real screen a
+    signed-out user sees (the sign-in screen, with its Chinese text; the app
+    prints the clock at that frame when VELQUIN_TRACE_STARTUP is set), against
+    the bare window's first frame;
+  - peak resident memory (the kernel's high-water mark at exit);
+
+then, signed in with a stored session, the CPU time velquin uses while idle
+on the home shell with the window shown, and with it hidden.
 
 Usage: bench/startup.py [build/release/bin] [--runs N]
-With no DISPLAY it starts Xvfb itself. The backend defaults to Qt Quick's
-software renderer; set QT_QUICK_BACKEND to compare another one.
 """
 import os
 import signal
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "gui"))
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+from deadline import Deadline  # noqa: E402
+from desktop import Desktop  # noqa: E402
 
 
-def environment(home):
-    env = dict(os.environ)
-    env.setdefault("QT_QUICK_BACKEND", "software")
+def run_once(desktop, program, marker):
+    """(ms from start to the marked frame, peak KiB) of one run."""
+    env = desktop.app_env()
     env["VELQUIN_TRACE_STARTUP"] = "1"
-    env["VELQUIN_INSTANCE_PORT"] = str(free_port())
-    env["HOME"] = home
-    return env
+    start = time.monotonic_ns()
+    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    frame = None
+    for line in process.stderr:
+        if line.startswith(marker + "="):
+            frame = int(line.split("=", 1)[1])
+            break
+    time.sleep(0.3)  # the first frames settle, as a user would see them
+    process.send_signal(signal.SIGTERM)
+    process.stderr.close()
+    _, _, usage = os.wait4(process.pid, 0)
+    process.returncode = 0
+    if frame is None:
+        raise RuntimeError(f"{program} printed no {marker}")
+    return (frame - start) / 1e6, usage.ru_maxrss
 
 
-def run_once(program, args=()):
-    """Yields (ms to first frame, peak KiB) of one run."""
-    with tempfile.TemporaryDirectory() as home:
-        start = time.monotonic_ns()
-        process = subprocess.Popen([program, *args], env=environment(home),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        first_frame = None
-        deadline = time.monotonic() + 30
-        for line in process.stderr:
-            if line.startswith("first-frame-ns="):
-                first_frame = int(line.split("=", 1)[1])
-                break
-            if time.monotonic() > deadline:
-                break
-        time.sleep(0.3)  # let the first frames settle, as a user would see them
-        process.send_signal(signal.SIGTERM)
-        process.stderr.close()
-        _, _, usage = os.wait4(process.pid, 0)
-        process.returncode = 0
-        if first_frame is None:
-            raise RuntimeError(f"{program} showed no frame")
-        return (first_frame - start) / 1e6, usage.ru_maxrss
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_cpu(program, seconds=5.0):
-    """CPU seconds velquin uses while hidden (started with --autostart) and idle."""
-    with tempfile.TemporaryDirectory() as home:
-        process = subprocess.Popen([program, "--autostart"], env=environment(home),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(2.0)
-        tick = os.sysconf("SC_CLK_TCK")
+def idle_cpu(pid, seconds):
+    """CPU seconds used over the given time, once a quiet second has passed
+    (start-up work such as the first latency probes is over)."""
+    def quiet():
+        before = cpu_seconds(pid)
+        time.sleep(1.0)
+        return cpu_seconds(pid) - before < 0.02
 
-        def cpu():
-            with open(f"/proc/{process.pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / tick
+    Deadline(30).wait_for(quiet, "a quiet second", poll=0)
+    before = cpu_seconds(pid)
+    time.sleep(seconds)
+    return cpu_seconds(pid) - before
 
-        before = cpu()
-        time.sleep(seconds)
-        used = cpu() - before
-        process.send_signal(signal.SIGTERM)
-        process.wait()
-        return used
+
+def idle_phases(desktop, velquin, seconds):
+    """Idle CPU on the home shell, shown and then hidden, signed in."""
+    import scenario
+    session = scenario.Session(desktop)
+    session.store_session()
+    ui = session.launch()
+    ui.find(None, "连接")
+    shown = idle_cpu(ui.process.pid, seconds)
+    ui.close_window()
+    ui.wait_window(False)
+    hidden = idle_cpu(ui.process.pid, seconds)
+    session.quit(ui)
+    return shown, hidden
 
 
 def main():
@@ -86,39 +93,38 @@ def main():
     runs = 7
     if "--runs" in sys.argv:
         runs = int(sys.argv[sys.argv.index("--runs") + 1])
-    bin_dir = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "build", "release", "bin")
+    here = os.path.dirname(os.path.abspath(__file__))
+    bin_dir = args[0] if args else os.path.join(here, "..", "build", "release", "bin")
     velquin = os.path.join(bin_dir, "velquin")
     bare = os.path.join(bin_dir, "velquin-bench-bare-window")
+    idle_seconds = 10
 
-    xvfb = None
-    if not os.environ.get("DISPLAY"):
-        display = ":97"
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.environ["DISPLAY"] = display
-        time.sleep(1.0)
-        print(f"no display: started Xvfb on {display}")
-    try:
-        results = {"velquin": [], "bare": []}
-        run_once(bare)  # warm the file cache for both
-        run_once(velquin)
-        for _ in range(runs):
-            results["bare"].append(run_once(bare))
-            results["velquin"].append(run_once(velquin))
-        idle = idle_cpu(velquin)
-    finally:
-        if xvfb:
-            xvfb.terminate()
+    with tempfile.TemporaryDirectory() as logs:
+        with Desktop(bin_dir, logs, accessibility=False) as desktop:
+            results = {"velquin": [], "bare": []}
+            run_once(desktop, bare, "first-frame-ns")  # warm the file cache for both
+            run_once(desktop, velquin, "first-screen-ns")
+            for _ in range(runs):
+                results["bare"].append(run_once(desktop, bare, "first-frame-ns"))
+                results["velquin"].append(run_once(desktop, velquin, "first-screen-ns"))
+        with Desktop(bin_dir, logs) as desktop:
+            os.environ.update(desktop.env)
+            shown, hidden = idle_phases(desktop, velquin, idle_seconds)
 
     def median(name, index):
         return statistics.median(r[index] for r in results[name])
 
     frame_v, frame_b = median("velquin", 0), median("bare", 0)
     mem_v, mem_b = median("velquin", 1), median("bare", 1)
-    print(f"backend: {os.environ.get('QT_QUICK_BACKEND', 'software')}, runs: {runs}")
-    print(f"first frame  velquin {frame_v:7.1f} ms   bare {frame_b:7.1f} ms   ratio {frame_v / frame_b:.2f} (target <= 1.10)")
-    print(f"peak memory  velquin {mem_v / 1024:7.1f} MiB  bare {mem_b / 1024:7.1f} MiB  ratio {mem_v / mem_b:.2f} (target <= 1.30)")
-    print(f"idle CPU while hidden: {idle:.2f} s over 5 s (target 0)")
+    print(f"backend: software, runs: {runs}")
+    print(f"first frame  sign-in {frame_v:7.1f} ms   bare {frame_b:7.1f} ms   "
+          f"ratio {frame_v / frame_b:.2f} (target <= 1.10)")
+    print(f"peak memory  velquin {mem_v / 1024:7.1f} MiB  bare {mem_b / 1024:7.1f} MiB  "
+          f"ratio {mem_v / mem_b:.2f} (target <= 1.30)")
+    print(f"idle CPU on the home shell, shown:  {shown * 1000:.0f} ms over {idle_seconds} s "
+          f"({shown / idle_seconds:.2%}, target 0)")
+    print(f"idle CPU on the home shell, hidden: {hidden * 1000:.0f} ms over {idle_seconds} s "
+          f"({hidden / idle_seconds:.2%}, target 0)")
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
 #include "state/smart_select_holder.h"
+#include "state/stats_device_holder.h"
 #include "state/theme_mode_holder.h"
 
 Providers::Providers(Platform platform, QObject *parent)
@@ -192,6 +193,13 @@ std::shared_ptr<UsageHolder> Providers::usageProvider(int days, std::optional<QS
     auto holder = std::make_shared<UsageHolder>(authProvider(), accountApiProvider(), days, device);
     _usage.insert(key, holder);
     return holder;
+}
+
+StatsDeviceHolder *Providers::statsDeviceProvider()
+{
+    if (!_statsDevice)
+        _statsDevice = new StatsDeviceHolder(this);
+    return _statsDevice;
 }
 
 MeLoadingHolder *Providers::meLoadingProvider()

@@ -19,6 +19,7 @@ class LocaleController;
 class SelectedNodeController;
 class SettingsController;
 class SmartSelectHolder;
+class StatsDeviceHolder;
 class ThemeModeHolder;
 class AccountApi;
 class ApiClient;
@@ -86,6 +87,8 @@ public:
     // One holder per key, alive while someone holds it.
     std::shared_ptr<UsageHolder> usageProvider(int days, std::optional<QString> device);
     MeLoadingHolder *meLoadingProvider();
+    // The device the statistics page shows; none (all devices) at every start.
+    StatsDeviceHolder *statsDeviceProvider();
     DeviceIdentity *deviceIdentityProvider();
     LocalDeviceIdHolder *localDeviceIdProvider();
     ConnectApiFactory connectApiFactoryProvider();
@@ -127,6 +130,7 @@ private:
     DevicesNotifier *_devices = nullptr;
     QMap<std::pair<int, QString>, std::weak_ptr<UsageHolder>> _usage;
     MeLoadingHolder *_meLoading = nullptr;
+    StatsDeviceHolder *_statsDevice = nullptr;
     DeviceIdentity *_deviceIdentity = nullptr;
     LocalDeviceIdHolder *_localDeviceId = nullptr;
     UpdateChecker *_updateChecker = nullptr;

@@ -6,13 +6,19 @@
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
 #include "ui/account_view.h"
+#include "ui/auth_form.h"
+#include "ui/connection_view.h"
 #include "ui/contact_view.h"
+#include "ui/device_limit_view.h"
 #include "ui/devices_view.h"
+#include "ui/nodes/nodes_view.h"
+#include "ui/onboarding_view.h"
 #include "ui/root_flow.h"
 #include "ui/settings_view.h"
 #include "ui/shell/connection_indicator.h"
 #include "ui/shell/nav_controller.h"
 #include "ui/shell/window_layout.h"
+#include "ui/stats/stats_view.h"
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/toast_center.h"
@@ -69,6 +75,20 @@ ThemeController *ViewProviders::theme()
         _theme = new ThemeController(_providers->themeModeProvider(),
                                      _providers->platform().timing.themeChange, this);
     return _theme;
+}
+
+NodesView *ViewProviders::nodes()
+{
+    if (!_nodes)
+        _nodes = new NodesView(_providers, this);
+    return _nodes;
+}
+
+StatsView *ViewProviders::stats()
+{
+    if (!_stats)
+        _stats = new StatsView(_providers, this);
+    return _stats;
 }
 
 ToastCenter *ViewProviders::toast()
@@ -153,4 +173,32 @@ ConnectionIndicator *ViewProviders::indicator()
                                              _providers->effectiveNodeProvider(),
                                              _providers->appTextProvider(), this);
     return _indicator;
+}
+
+AuthForm *ViewProviders::auth()
+{
+    if (!_auth)
+        _auth = new AuthForm(_providers, this);
+    return _auth;
+}
+
+OnboardingView *ViewProviders::onboarding()
+{
+    if (!_onboarding)
+        _onboarding = new OnboardingView(_providers->appTextProvider(), this);
+    return _onboarding;
+}
+
+DeviceLimitView *ViewProviders::deviceLimit()
+{
+    if (!_deviceLimit)
+        _deviceLimit = new DeviceLimitView(_providers, this);
+    return _deviceLimit;
+}
+
+ConnectionView *ViewProviders::connection()
+{
+    if (!_connection)
+        _connection = new ConnectionView(_providers, this);
+    return _connection;
 }

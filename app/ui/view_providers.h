@@ -8,10 +8,19 @@ class ContactView;
 class DevicesView;
 class ConnectionIndicator;
 class NavController;
+class AuthForm;
+class ConnectionView;
+class DeviceLimitView;
+class OnboardingView;
 class Providers;
 class SettingsView;
 class QQmlEngine;
 class RootFlow;
+class NodesView;
+class Providers;
+class SettingsView;
+class QQmlEngine;
+class StatsView;
 class TextTable;
 class ThemeController;
 class ToastCenter;
@@ -26,6 +35,8 @@ class ViewProviders : public QObject {
     QML_UNCREATABLE("Made by the app for its root view")
     Q_PROPERTY(TextTable *text READ text NOTIFY textChanged)
     Q_PROPERTY(ThemeController *theme READ theme CONSTANT)
+    Q_PROPERTY(NodesView *nodes READ nodes CONSTANT)
+    Q_PROPERTY(StatsView *stats READ stats CONSTANT)
     Q_PROPERTY(ToastCenter *toast READ toast CONSTANT)
     Q_PROPERTY(AccountView *account READ account CONSTANT)
     Q_PROPERTY(DevicesView *devices READ devices CONSTANT)
@@ -36,6 +47,10 @@ class ViewProviders : public QObject {
     Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
     Q_PROPERTY(NavController *nav READ nav CONSTANT)
     Q_PROPERTY(ConnectionIndicator *indicator READ indicator CONSTANT)
+    Q_PROPERTY(AuthForm *auth READ auth CONSTANT)
+    Q_PROPERTY(OnboardingView *onboarding READ onboarding CONSTANT)
+    Q_PROPERTY(DeviceLimitView *deviceLimit READ deviceLimit CONSTANT)
+    Q_PROPERTY(ConnectionView *connection READ connection CONSTANT)
 
 public:
     explicit ViewProviders(Providers *providers, QObject *parent = nullptr);
@@ -54,6 +69,8 @@ public:
     Q_INVOKABLE void setLanguageZh(bool zh);
 
     ThemeController *theme();
+    NodesView *nodes();
+    StatsView *stats();
     // The short notices over the window; C++ callers show them here too.
     ToastCenter *toast();
     AccountView *account();
@@ -65,6 +82,10 @@ public:
     WindowLayout *layout();
     NavController *nav();
     ConnectionIndicator *indicator();
+    AuthForm *auth();
+    OnboardingView *onboarding();
+    DeviceLimitView *deviceLimit();
+    ConnectionView *connection();
 
 signals:
     void textChanged();
@@ -74,6 +95,8 @@ private:
     TextTable *_zh = nullptr;
     TextTable *_en = nullptr;
     ThemeController *_theme = nullptr;
+    NodesView *_nodes = nullptr;
+    StatsView *_stats = nullptr;
     ToastCenter *_toast = nullptr;
     AccountView *_account = nullptr;
     DevicesView *_devices = nullptr;
@@ -84,4 +107,8 @@ private:
     WindowLayout *_layout = nullptr;
     NavController *_nav = nullptr;
     ConnectionIndicator *_indicator = nullptr;
+    AuthForm *_auth = nullptr;
+    OnboardingView *_onboarding = nullptr;
+    DeviceLimitView *_deviceLimit = nullptr;
+    ConnectionView *_connection = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "scene_world.h"
 
 #include "await_task.h"
+#include "qml_modules.h"
 #include "sample_account.h"
 #include "state/app_providers.h"
 #include "ui/theme/theme_controller.h"
@@ -9,13 +10,24 @@
 
 #include <QCoroTimer>
 #include <QDeadlineTimer>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
 
 using namespace std::chrono_literals;
 
+void qml_register_types_Velquin_Gallery();
+
 namespace {
+
+// Keeps the gallery's own QML module in the program, as linkQmlModules does
+// for the app's.
+void linkGalleryModule()
+{
+    static void (*volatile const module)() = &qml_register_types_Velquin_Gallery;
+    (void)module;
+}
 
 QString accessibleName(QQuickItem *item)
 {
@@ -61,18 +73,20 @@ SceneWorld::SceneWorld(Variant variant)
 SceneWorld::~SceneWorld()
 {
     // The views go before the holders they read.
+    _pageEngine.reset();
+    _pageViews.reset();
     _app.reset();
     _providers.reset();
 }
 
 ViewProviders *SceneWorld::views() const
 {
-    return _app ? _app->views() : nullptr;
+    return _app ? _app->views() : _pageViews.get();
 }
 
 QQuickWindow *SceneWorld::window() const
 {
-    return _app ? _app->window() : nullptr;
+    return _app ? _app->window() : _pageWindow.get();
 }
 
 QCoro::Task<> SceneWorld::launch(Start start)
@@ -87,6 +101,15 @@ QCoro::Task<> SceneWorld::launch(Start start)
         co_await keychain.values.write(QStringLiteral("velquin_device_id"),
                                        SampleAccount::deviceId);
     }
+    _providers = std::make_unique<Providers>(_platform());
+    _app = std::make_unique<VelquinApp>(_providers.get());
+    if (!window())
+        throw SceneError(QStringLiteral("the main window did not load"));
+    co_await _show();
+}
+
+Platform SceneWorld::_platform()
+{
     Platform platform;
     platform.messenger = &messenger;
     platform.secureStorage = &keychain;
@@ -96,10 +119,31 @@ QCoro::Task<> SceneWorld::launch(Start start)
     platform.hostName = QStringLiteral("lin-desktop");
     platform.apiBaseUrl = QUrl(backend.baseUrl());
     platform.webBaseUrl = QUrl(backend.baseUrl());
-    _providers = std::make_unique<Providers>(platform);
-    _app = std::make_unique<VelquinApp>(_providers.get());
-    if (!window())
-        throw SceneError(QStringLiteral("the main window did not load"));
+    return platform;
+}
+
+QCoro::Task<> SceneWorld::launchPage(const QUrl &page)
+{
+    _providers = std::make_unique<Providers>(_platform());
+    _pageViews = std::make_unique<ViewProviders>(_providers.get());
+    _pageEngine = std::make_unique<QQmlApplicationEngine>();
+    // Set up as the app sets up its own engine.
+    linkQmlModules();
+    linkGalleryModule();
+    _pageEngine->addImportPath(QStringLiteral("qrc:/"));
+    _pageViews->attachTo(_pageEngine.get());
+    _pageEngine->setInitialProperties(
+        {{QStringLiteral("app"), QVariant::fromValue(_pageViews.get())}});
+    _pageEngine->load(page);
+    if (!_pageEngine->rootObjects().isEmpty())
+        _pageWindow = qobject_cast<QQuickWindow *>(_pageEngine->rootObjects().constFirst());
+    if (!_pageWindow)
+        throw SceneError(QStringLiteral("the page %1 did not load").arg(page.toString()));
+    co_await _show();
+}
+
+QCoro::Task<> SceneWorld::_show()
+{
     apply(_variant);
     window()->show();
     co_await until([this] { return window()->isExposed(); }, QStringLiteral("the window shown"));
@@ -108,7 +152,7 @@ QCoro::Task<> SceneWorld::launch(Start start)
 void SceneWorld::apply(const Variant &variant)
 {
     _variant = variant;
-    if (!_app)
+    if (!window())
         return;
     views()->setLanguageZh(variant.zh);
     views()->theme()->setDark(variant.dark);

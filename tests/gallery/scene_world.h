@@ -4,22 +4,26 @@
 #include "platform/channels/channel_messenger.h"
 #include "platform/fake/in_memory_preferences.h"
 #include "platform/fake/recording_login_item.h"
+#include "platform/platform.h"
 #include "scene_keychain.h"
 #include "scriptable_engine_host.h"
 
 #include <QAccessible>
 #include <QCoroTask>
 #include <QImage>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
 class Providers;
+class QQmlApplicationEngine;
 class QQuickItem;
-class QQuickWindow;
 class VelquinApp;
 class ViewProviders;
 
@@ -67,6 +71,9 @@ public:
     // signedIn stores the sample account's session first, as a returning
     // user's keychain holds it.
     QCoro::Task<> launch(Start start = Start::signedOut);
+    // Shows a page of the gallery's own (a Window taking `app`, such as
+    // qrc:/Velquin/Gallery/ControlsSheet.qml) in place of the main window.
+    QCoro::Task<> launchPage(const QUrl &page);
 
     Providers *providers() const { return _providers.get(); }
     ViewProviders *views() const;
@@ -92,7 +99,14 @@ public:
     QCoro::Task<QImage> settledPicture();
 
 private:
+    Platform _platform();
+    QCoro::Task<> _show();
+
     Variant _variant;
     std::unique_ptr<Providers> _providers;
     std::unique_ptr<VelquinApp> _app;
+    // A gallery page's own engine and views, when one is shown.
+    std::unique_ptr<ViewProviders> _pageViews;
+    std::unique_ptr<QQmlApplicationEngine> _pageEngine;
+    QPointer<QQuickWindow> _pageWindow;
 };

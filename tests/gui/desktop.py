@@ -41,8 +41,9 @@ def _read_line(fd, deadline, what):
 
 
 class Desktop:
-    def __init__(self, bin_dir, output_dir):
+    def __init__(self, bin_dir, output_dir, accessibility=True):
         self.bin_dir = bin_dir
+        self.accessibility = accessibility
         self.output_dir = output_dir
         os.makedirs(output_dir, exist_ok=True)
         self._root = tempfile.mkdtemp(prefix="velquin-gui-")
@@ -99,7 +100,8 @@ class Desktop:
         deadline = Deadline(20)
         self._start_display(deadline)
         self._start_session_bus(deadline)
-        self._start_accessibility_bus(deadline)
+        if self.accessibility:
+            self._start_accessibility_bus(deadline)
         self._start_keyring(deadline)
         self._start_devserver(deadline)
         return self
@@ -179,22 +181,23 @@ class Desktop:
                         "server", "Velquin", "type", "plaintext"],
                        input=value.encode(), env=self.env, check=True, timeout=10)
 
-    def keyring_read(self, key):
-        result = subprocess.run(["secret-tool", "lookup", "user", key, "server", "Velquin"],
-                                env=self.env, capture_output=True, timeout=10)
-        return result.stdout.decode() if result.returncode == 0 else None
-
-    def start_velquin(self, *args):
-        """Starts velquin; several may run, as a user starting it twice."""
+    def app_env(self):
+        """The environment velquin (or another Qt program) runs in here."""
         env = dict(self.env)
         env.update({
             "QT_QPA_PLATFORM": "xcb",
             "QT_QUICK_BACKEND": "software",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "VELQUIN_API_BASE_URL": self.devserver_url,
             "VELQUIN_WEB_BASE_URL": self.devserver_url,
             "VELQUIN_INSTANCE_PORT": str(self.instance_port),
         })
+        if self.accessibility:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        return env
+
+    def start_velquin(self, *args):
+        """Starts velquin; several may run, as a user starting it twice."""
+        env = self.app_env()
         self._apps += 1
         log = open(os.path.join(self.output_dir, f"velquin-{self._apps}.log"), "ab")
         self._logs.append(log)

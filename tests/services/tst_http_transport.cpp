@@ -202,7 +202,7 @@ void TestHttpTransport::incompleteRepliesAreNetworkFailures_data()
     const QByteArray headers = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                "Content-Length: 1000\r\n\r\n";
     QTest::newRow("body cut short") << headers + R"({"outbounds":[)" << true;
-    QTest::newRow("closed after the headers") << headers + R"({"outbounds":[)" << false;
+    QTest::newRow("client closed after the headers") << headers + R"({"outbounds":[)" << false;
 }
 
 void TestHttpTransport::incompleteRepliesAreNetworkFailures()

@@ -2,6 +2,7 @@
 
 #include <QHttpServerRequest>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 #include <memory>
@@ -119,7 +120,11 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         respond(*responder, answer);
         return true;
     }
-    QTimer::singleShot(answer.delay, this, [responder, answer] { respond(*responder, answer); });
+    // A client that gave up meanwhile has closed the socket, and the server deleted it.
+    QTimer::singleShot(answer.delay, this, [responder, answer, alive = QPointer(socket)] {
+        if (alive)
+            respond(*responder, answer);
+    });
     return true;
 }
 

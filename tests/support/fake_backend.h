@@ -60,6 +60,8 @@ public:
     void releaseHeld();
 
     const QList<RecordedRequest> &requests() const { return _requests; }
+    // Forgets the requests recorded so far (a long run would pile them up).
+    void clearRequests() { _requests.clear(); }
     int hits(const QByteArray &method, const QString &path) const;
 
 protected:

@@ -54,7 +54,7 @@ void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
             reply.error(QStringLiteral("bad_arguments"), QStringLiteral("start takes one text"));
             return;
         }
-        auto outbounds = _parseConfig(arguments.toString());
+        auto outbounds = parseConfig(arguments.toString());
         if (!outbounds) {
             reply.error(QStringLiteral("bad_config"),
                         QStringLiteral("configuration names no usable outbound"));
@@ -87,7 +87,7 @@ void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
     }
 }
 
-std::optional<QList<SimulatedEngine::Outbound>> SimulatedEngine::_parseConfig(const QString &config)
+std::optional<QList<SimulatedEngine::Outbound>> SimulatedEngine::parseConfig(const QString &config)
 {
     const QJsonDocument document = QJsonDocument::fromJson(config.toUtf8());
     QList<Outbound> outbounds;

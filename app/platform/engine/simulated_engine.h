@@ -43,15 +43,18 @@ public:
 
     bool killSwitch() const { return _killSwitch; }
 
-private:
     struct Outbound {
         QString tag;
         QString server;
         quint16 port = 0;
     };
 
+    // The usable outbounds a configuration text names (a server and a port
+    // in 1..65535), or nothing when it names none. Public for the fuzz test.
+    static std::optional<QList<Outbound>> parseConfig(const QString &config);
+
+private:
     void _handle(const QString &method, const QVariant &arguments, const MethodReply &reply);
-    static std::optional<QList<Outbound>> _parseConfig(const QString &config);
     QCoro::Task<> _openTunnel(Generation::Token generation);
     QCoro::Task<> _probeRound(Generation::Token generation);
     void _tearDown();

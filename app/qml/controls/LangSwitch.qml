@@ -9,7 +9,7 @@ Rectangle {
     id: track
 
     property bool zh: true
-    property int labelSize: 12
+    property real labelSize: 12
     signal picked(bool zh)
 
     component Segment: AbstractButton {

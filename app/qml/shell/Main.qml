@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velquin
 import Velquin.Controls
+import Velquin.Screens
 
 // The main window over this run's providers: the screen the root flow
 // chooses, the toasts over it and the forced-logout dialog over everything.
@@ -30,6 +31,18 @@ Window {
         anchors.fill: parent
         center: root.app.toast
         inset: root.app.layout.sidebarWidth
+    }
+
+    // A newer version found by the settings page; made only while shown.
+    Repeater {
+        model: root.app.update.open ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+
+            UpdateDialog {
+                app: root.app
+            }
+        }
     }
 
     // Made only while asked for.

@@ -69,36 +69,40 @@ Item {
     Component {
         id: account
 
-        PlaceholderPage {
+        AccountPage {
             anchors.fill: parent
-            name: host.app.text.pick("我的", "Account")
+            app: host.app
+            embedded: host.embedded
         }
     }
 
     Component {
         id: contact
 
-        PlaceholderPage {
+        ContactPage {
             anchors.fill: parent
-            name: host.app.text.pick("联系我们", "Contact us")
+            app: host.app
+            embedded: host.embedded
         }
     }
 
     Component {
         id: settings
 
-        PlaceholderPage {
+        SettingsPage {
             anchors.fill: parent
-            name: host.app.text.pick("设置", "Settings")
+            app: host.app
+            embedded: host.embedded
         }
     }
 
     Component {
         id: devices
 
-        PlaceholderPage {
+        DevicesScreen {
             anchors.fill: parent
-            name: host.app.text.pick("我的设备", "My devices")
+            app: host.app
+            embedded: host.embedded
         }
     }
 }

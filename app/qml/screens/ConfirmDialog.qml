@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Velquin
+import Velquin.Controls
+
+// Asks before signing another device out or clearing it; anything but the
+// action button answers no.
+Dialog {
+    id: dialog
+
+    required property ViewProviders app
+    property string uuid
+    property bool clear
+    property var texts: ({})
+
+    signal confirmed(string uuid, bool clear)
+
+    function ask(deviceUuid: string, isClear: bool) {
+        uuid = deviceUuid;
+        clear = isClear;
+        texts = app.devices.confirmation(deviceUuid, isClear);
+        open();
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(400, parent ? parent.width - 48 : 400)
+    modal: true
+    title: texts.title ?? ""
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
+    onAccepted: confirmed(uuid, clear)
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.scheme.surface
+        border.color: Theme.scheme.border
+    }
+
+    header: RowLayout {
+        spacing: 12
+
+        Rectangle {
+            Layout.leftMargin: 20
+            Layout.topMargin: 20
+            width: 36
+            height: 36
+            radius: 18
+            color: Theme.scheme.dangerSoft
+
+            Icon {
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                name: "circle-alert"
+                color: Theme.scheme.danger
+            }
+        }
+        VelquinLabel {
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            Layout.rightMargin: 20
+            text: dialog.title
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    VelquinLabel {
+        width: parent.width
+        text: dialog.texts.body ?? ""
+        color: Theme.scheme.textSecondary
+        wrapMode: Text.Wrap
+    }
+
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+        VelquinButton {
+            variant: VelquinButton.Variant.Ghost
+            text: dialog.app.text.pick("取消", "Cancel")
+            onClicked: dialog.reject()
+        }
+        VelquinButton {
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 16
+            variant: VelquinButton.Variant.Danger
+            text: dialog.texts.action ?? ""
+            onClicked: dialog.accept()
+        }
+    }
+}

@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velquin
+
+// A node as a row of the list card: flag, name and English name, then
+// latency beside signal bars and a check when selected. Rows are parts of
+// one card: the first rounds the top corners, the last the bottom ones and
+// has no divider. A node out of service reads "Unavailable" at 55 % and
+// cannot be chosen.
+AbstractButton {
+    id: tile
+
+    required property ViewProviders app
+    required property int index
+    required property string region
+    required property string name
+    required property string subtitle
+    required property string pingLabel
+    required property int bars
+    required property bool isDown
+    required property bool selected
+    required property string flag
+    required property string accessibleName
+    // The number of rows of the card.
+    required property int count
+
+    readonly property bool first: index === 0
+    readonly property bool last: index === count - 1
+
+    enabled: !isDown
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: 68
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: if (enabled) clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+    onClicked: app.nodes.chooseNode(index)
+
+    // The card's sides, with its rounded top or bottom on the first and last row.
+    Item {
+        anchors.fill: parent
+        z: -1
+        clip: true
+
+        Rectangle {
+            x: 0
+            y: tile.first ? 0 : -14
+            width: parent.width
+            height: parent.height + (tile.first ? 0 : 14) + (tile.last ? 0 : 14)
+            radius: 14
+            color: Theme.scheme.surface
+            border.width: 1
+            border.color: Theme.scheme.border
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 1
+            anchors.topMargin: tile.first ? 1 : 0
+            anchors.bottomMargin: tile.last ? 1 : 0
+            radius: tile.first || tile.last ? 13 : 0
+            visible: tile.selected || tile.hovered || tile.visualFocus
+            color: tile.selected ? Theme.scheme.accentSoft : Theme.scheme.bgSubtle
+            border.width: tile.visualFocus ? 2 : 0
+            border.color: Theme.scheme.accent
+        }
+
+        Rectangle {
+            visible: !tile.last
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 1
+            anchors.rightMargin: 1
+            height: 1
+            color: Theme.scheme.border
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        opacity: tile.isDown ? 0.55 : 1
+
+        CountryCode {
+            id: flagBadge
+
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            region: tile.region
+            flag: tile.flag
+            highlighted: tile.selected
+        }
+
+        Column {
+            anchors.left: flagBadge.right
+            anchors.leftMargin: 12
+            anchors.right: trailing.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Text {
+                width: parent.width
+                text: tile.name
+                elide: Text.ElideRight
+                color: Theme.scheme.text
+                font.family: "Manrope"
+                font.weight: Font.DemiBold
+                font.pixelSize: 15
+            }
+
+            Text {
+                width: parent.width
+                text: tile.subtitle
+                elide: Text.ElideRight
+                color: Theme.scheme.textMuted
+                font.family: "Manrope"
+                font.weight: Font.Medium
+                font.pixelSize: 12
+            }
+        }
+
+        Row {
+            id: trailing
+
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Text {
+                visible: tile.isDown
+                anchors.verticalCenter: parent.verticalCenter
+                text: tile.app.text.pick("不可用", "Unavailable")
+                color: Theme.scheme.danger
+                font.family: "Manrope"
+                font.weight: Font.DemiBold
+                font.pixelSize: 12
+            }
+
+            Text {
+                visible: !tile.isDown
+                anchors.verticalCenter: parent.verticalCenter
+                text: tile.pingLabel
+                color: Theme.scheme.textSecondary
+                font.family: "JetBrains Mono"
+                font.pixelSize: 12
+            }
+
+            SignalBars {
+                visible: !tile.isDown
+                anchors.verticalCenter: parent.verticalCenter
+                lit: tile.bars
+            }
+
+            LineIcon {
+                visible: tile.selected
+                anchors.verticalCenter: parent.verticalCenter
+                name: "check"
+                size: 18
+                color: Theme.scheme.accent
+            }
+        }
+    }
+}

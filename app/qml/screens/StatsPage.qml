@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Velquin
+
+// Traffic and time connected: this month, this week and today, and the
+// chart of the last two weeks, for all devices or the one chosen. Pull down
+// to fetch again.
+Item {
+    id: page
+
+    required property ViewProviders app
+    required property bool embedded
+
+    Component.onCompleted: app.stats.open()
+    Component.onDestruction: app.stats.close()
+
+    MobileHeading {
+        id: heading
+
+        visible: !page.embedded
+        height: visible ? implicitHeight : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        app: page.app
+        title: page.app.text.pick("使用统计", "Statistics")
+    }
+
+    Spinner {
+        anchors.centerIn: parent
+        visible: page.app.stats.loading
+        size: 28
+        Accessible.name: page.app.text.pick("加载中", "Loading")
+    }
+
+    Flickable {
+        id: flick
+
+        objectName: "statsBody"
+        visible: !page.app.stats.loading
+        anchors.top: heading.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight + 40
+        boundsBehavior: Flickable.DragOverBounds
+
+        PullIndicator {
+            flickable: flick
+            y: -height
+            onTriggered: page.app.stats.refresh()
+        }
+
+        Column {
+            id: body
+
+            x: page.embedded ? 24 : 20
+            y: page.embedded ? 20 : 12
+            width: flick.width - 2 * x
+            spacing: 14
+
+            Item {
+                width: parent.width
+                height: Math.max(title.implicitHeight, devices.implicitHeight)
+
+                Text {
+                    id: title
+
+                    visible: page.embedded
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.app.text.pick("使用统计", "Statistics")
+                    color: Theme.scheme.text
+                    font.family: "Sora"
+                    font.weight: Font.DemiBold
+                    font.pixelSize: 22
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+
+                DeviceDropdown {
+                    id: devices
+
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    app: page.app
+                }
+            }
+
+            Repeater {
+                model: page.app.stats.periods
+
+                PeriodCard {
+                    required property periodCard modelData
+
+                    width: body.width
+                    period: modelData
+                }
+            }
+
+            UsageChartCard {
+                width: body.width
+                app: page.app
+            }
+        }
+    }
+}

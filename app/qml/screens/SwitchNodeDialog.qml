@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velquin
+import Velquin.Controls
+
+// The question before switching node while connected. Cancel answers no,
+// Switch answers yes; Esc or a press outside dismisses it, which changes
+// nothing.
+Popup {
+    id: dialog
+
+    required property ViewProviders app
+
+    anchors.centerIn: parent
+    width: Math.min(360, (dialog.parent ? dialog.parent.width : 360) - 40)
+    modal: true
+    focus: true
+    padding: 22
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    visible: app.nodes.confirming
+    onClosed: if (app.nodes.confirming) app.nodes.answerSwitch(false)
+    onOpened: switchButton.forceActiveFocus()
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.scheme.surface
+        border.width: 1
+        border.color: Theme.scheme.border
+    }
+
+    Column {
+        spacing: 10
+        Accessible.role: Accessible.Dialog
+        Accessible.name: title.text
+
+        Text {
+            id: title
+
+            width: parent.width
+            text: dialog.app.nodes.confirmTitle
+            wrapMode: Text.Wrap
+            color: Theme.scheme.text
+            font.family: "Manrope"
+            font.weight: Font.Bold
+            font.pixelSize: 17
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        Text {
+            width: parent.width
+            text: dialog.app.text.pick("当前连接将断开并重连到该节点。",
+                                       "This disconnects the current link and reconnects to this node.")
+            wrapMode: Text.Wrap
+            color: Theme.scheme.textSecondary
+            font.family: "Manrope"
+            font.pixelSize: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Item {
+            width: 1
+            height: 8
+        }
+
+        Row {
+            anchors.right: parent.right
+            spacing: 10
+
+            VelquinButton {
+                text: dialog.app.text.pick("取消", "Cancel")
+                variant: VelquinButton.Variant.Outline
+                KeyNavigation.right: switchButton
+                onClicked: dialog.app.nodes.answerSwitch(false)
+            }
+
+            VelquinButton {
+                id: switchButton
+
+                text: dialog.app.text.pick("切换", "Switch")
+                onClicked: dialog.app.nodes.answerSwitch(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class NodeCatalogueModel;
+
+// The catalogue rows a search keeps, in catalogue order. A query of white
+// space only keeps every row; any other query, lower-cased as typed (inner
+// and outer spaces kept), keeps the rows whose names and region, run
+// together and lower-cased, contain it. A change of the query or of the
+// catalogue moves only the stretch of rows that differs.
+class NodeFilterModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through app.nodes")
+
+public:
+    explicit NodeFilterModel(NodeCatalogueModel *source, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString query() const { return _query; }
+    void setQuery(const QString &query);
+
+    // The catalogue row behind a row of this model.
+    int sourceRow(int row) const { return _rows.at(row); }
+
+private:
+    void _refilter();
+    void _onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                              const QList<int> &roles);
+
+    NodeCatalogueModel *_source;
+    QString _query;
+    // Catalogue rows kept, ascending, and the ids they had when kept: the
+    // ids still name the rows after the catalogue itself has moved on.
+    QList<int> _rows;
+    QList<QString> _ids;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class NodeCatalogueModel;
+class NodeFilterModel;
+class Providers;
+
+// What the nodes page shows and does: the searched catalogue with the
+// selected node marked, the page's refresh (a 15-second timer while a page
+// is open, the refresh button, the pull), and choosing a node or smart
+// select, asking first while a connection is up or being made.
+//
+// A page calls open() when it comes on screen and close() when it goes; the
+// timer runs while any page is open, and the last close drops the query and
+// any open question. Owns its models and its timer; never throws.
+class NodesView : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through app.nodes")
+    Q_PROPERTY(NodeFilterModel *model READ model CONSTANT)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool smartSelect READ smartSelect NOTIFY smartSelectChanged)
+    // A switch of node waits for an answer; the title names the node.
+    Q_PROPERTY(bool confirming READ confirming NOTIFY confirmingChanged)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmingChanged)
+
+public:
+    explicit NodesView(Providers *providers, QObject *parent = nullptr);
+    ~NodesView() override;
+
+    NodeFilterModel *model() const { return _filter; }
+    NodeCatalogueModel *catalogue() const { return _catalogue; }
+    QString query() const;
+    void setQuery(const QString &query);
+    bool refreshing() const { return _refreshing; }
+    bool smartSelect() const;
+    bool confirming() const { return !_pendingCode.isEmpty(); }
+    QString confirmTitle() const { return _confirmTitle; }
+
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void close();
+    // The page's refresh; does nothing while one is running.
+    Q_INVOKABLE void refresh();
+    // A row of the searched list; a node out of service cannot be chosen.
+    Q_INVOKABLE void chooseNode(int row);
+    Q_INVOKABLE void chooseSmart();
+    // The answer to the switch question: true switches, false (Cancel or a
+    // dismissal) leaves everything as it was.
+    Q_INVOKABLE void answerSwitch(bool confirmed);
+    // The flag image of a region for a badge of that size, or "".
+    Q_INVOKABLE QString flagSource(const QString &region, int size) const;
+
+signals:
+    void queryChanged();
+    void refreshingChanged();
+    void smartSelectChanged();
+    void confirmingChanged();
+    // A node or smart select was chosen; the shell goes back to connecting.
+    void picked();
+
+private:
+    QCoro::Task<> _refresh();
+    void _onSelect(const QString &code, const QString &name);
+    void _pick(const QString &code);
+    void _setRefreshing(bool refreshing);
+    void _setPending(const QString &code, const QString &title);
+
+    Providers *_providers;
+    NodeCatalogueModel *_catalogue;
+    NodeFilterModel *_filter;
+    QTimer _timer;
+    int _openPages = 0;
+    bool _refreshing = false;
+    QString _pendingCode;
+    QString _confirmTitle;
+};

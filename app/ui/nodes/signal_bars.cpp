@@ -1,0 +1,10 @@
+#include "ui/nodes/signal_bars.h"
+
+int SignalBars::lit(qint64 ms)
+{
+    if (ms < 40)
+        return 3;
+    if (ms < 90)
+        return 2;
+    return 1;
+}
