@@ -9,7 +9,7 @@ packages=(
     qcoro-qt6-dev qtkeychain-qt6-dev libsimdjson-dev libqt6sql6-sqlite
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-    qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
+    qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qtqml-models
     libgl1-mesa-dri fonts-noto-cjk fonts-manrope fonts-jetbrains-mono python3-fonttools python3-brotli
     librsvg2-bin
     xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl

@@ -3,7 +3,7 @@
 //   cjk      the first frame of a window whose text is Chinese, with the
 //            bundled CJK subset and with the system's CJK font alone
 //   change   frame times of the animated appearance change over a screenful
-//            of controls, with their shadows and without
+//            of controls, with their shadows and with the shadows hidden
 // Each figure is the median of the runs; compare within one run only.
 #include "platform/channels/channel_messenger.h"
 #include "qml_modules.h"
@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <algorithm>
@@ -60,30 +61,23 @@ import Velquin.Controls
 Window {
     id: w
     required property ViewProviders app
-    property bool shadows: true
     width: 920; height: 640; visible: true
     color: Theme.scheme.bg
     Flow {
         anchors.fill: parent; anchors.margins: 16; spacing: 16
         Repeater {
             model: 6
-            Item {
-                width: 280; height: 290
+            Column {
+                width: 280; spacing: 16
                 ListCard {
-                    visible: w.shadows
                     width: parent.width
                     InfoRow { iconName: "mail"; title: "邮箱"; value: "you@example.com"; trailing: "Pro" }
                     NavRow { iconName: "smartphone"; title: "我的设备" }
                     CustomRow { iconName: "moon"; title: "深色外观"; VelquinSwitch { on: Theme.dark } }
                     NavRow { iconName: "log-out"; title: "退出登录"; destructive: true }
                 }
-                Rectangle {
-                    visible: !w.shadows
-                    width: parent.width; height: 230; radius: 14
-                    color: Theme.scheme.surface; border.color: Theme.scheme.border
-                }
                 Row {
-                    y: 246; spacing: 8
+                    spacing: 8
                     VelquinButton { text: "连接" }
                     VelquinButton { text: "Outline"; variant: VelquinButton.Variant.Outline }
                 }
@@ -91,6 +85,16 @@ Window {
         }
     }
 })";
+
+// Hides every shadow (the only border images of the controls).
+void hideShadows(QQuickItem *item)
+{
+    if (item->inherits("QQuickBorderImage"))
+        item->setVisible(false);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        hideShadows(child);
+}
 
 // Prints "first-frame-ms cpu-ms peak-MiB" for one window of Chinese text.
 int runCjk(bool subset)
@@ -131,12 +135,13 @@ int runChange(bool shadows)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     views.attachTo(&engine);
-    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&views)},
-                                 {QStringLiteral("shadows"), shadows}});
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&views)}});
     engine.loadData(controlsScene);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
+    if (!shadows)
+        hideShadows(window->contentItem());
     QElapsedTimer frame;
     QList<double> frames;
     bool changing = false;

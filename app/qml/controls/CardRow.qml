@@ -24,7 +24,6 @@ AbstractButton {
     Accessible.onPressAction: if (tappable) clicked()
     Keys.onReturnPressed: if (tappable) clicked()
     Keys.onEnterPressed: if (tappable) clicked()
-    Keys.onSpacePressed: event => event.accepted = !tappable
 
     background: Item {
         clip: true

@@ -9,6 +9,8 @@ Item {
     required property string message
     property real maxWidth: 400
 
+    objectName: "toast"
+
     implicitWidth: Math.min(label.implicitWidth + 32, maxWidth)
     implicitHeight: label.implicitHeight + 24
     width: implicitWidth
