@@ -44,6 +44,8 @@ void placeMainWindow(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    // The diagnostic log and the engine's messages take one path from the start.
+    setLogSink(nullptr);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));

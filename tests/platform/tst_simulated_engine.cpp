@@ -2,6 +2,7 @@
 #include "bridge/vpn_bridge.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
+#include "recording_log_sink.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -104,8 +105,10 @@ void TestSimulatedEngine::tunnelLifecycleAgainstARealListener()
     QTRY_COMPARE(statusesOf(statuses).last(), VpnStatus::error);
 
     const qsizetype before = stats.size();
+    RecordingLogSink log;
     awaitTask(_bridge->stop());
     QTRY_COMPARE(statusesOf(statuses).last(), VpnStatus::off);
+    QCOMPARE(log.qtMessages, QStringList{QStringLiteral("engine: stop requested")});
     QTest::qWait(300);
     QCOMPARE(stats.size(), before);
 }

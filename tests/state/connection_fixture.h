@@ -8,6 +8,7 @@
 #include "platform/fake/in_memory_preferences.h"
 #include "platform/fake/in_memory_secure_storage.h"
 #include "platform/fake/recording_login_item.h"
+#include "recording_log_sink.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
@@ -41,6 +42,8 @@ inline QString configOf(const QString &region)
 // scriptable engine, with the periods scaled down and a manual clock for
 // every comparison of moments.
 struct ConnectionFixture {
+    // First in, last out: it takes every line the providers log.
+    RecordingLogSink log;
     FakeBackend backend;
     InMemorySecureStorage storage;
     InMemoryPreferences preferences;

@@ -1,7 +1,5 @@
-#include "bridge/log.h"
 #include "connection_fixture.h"
 #include "l10n/app_text.h"
-#include "log_reader.h"
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
@@ -26,9 +24,6 @@ const AppText &zh()
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
-    // This run's log starts afresh at its first line; marks count from there.
-    void initTestCase() { logLine(QStringLiteral("Test"), QStringLiteral("connection tests")); }
-
     void connectsThroughTheEngine();
     void emptyCatalogueIsNotReady_data();
     void emptyCatalogueIsNotReady();
@@ -62,7 +57,7 @@ private slots:
 void TestConnection::connectsThroughTheEngine()
 {
     ConnectionFixture f;
-    const LogMark connectLog{QStringLiteral("Connect")};
+    const auto connectLog = f.log.mark(QStringLiteral("Connect"));
     QSignalSpy changes(f.controller(), &ConnectionController::changed);
     QVERIFY(f.connectAndGoOn());
 
@@ -273,7 +268,7 @@ void TestConnection::ownStopReportIsNotADrop()
     QFETCH(bool, beforeReply);
     ConnectionFixture f;
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.host.neverAnswer(QStringLiteral("stop"));
     f.controller()->onNodeChanged();
     QTRY_COMPARE(f.host.methods().last(), QStringLiteral("stop"));
@@ -334,7 +329,7 @@ void TestConnection::statusStreamErrorIsNotADrop()
 {
     ConnectionFixture f;
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.host.sendStatus(QVariant(QPoint(1, 2)));
     f.host.drain();
     QCOMPARE(watchdog.since(), QStringList());
@@ -348,7 +343,7 @@ void TestConnection::staleProbesMakeTheNodeUnhealthy()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.sendProbes({40});
     QTest::qWait(30);
     for (int second = 5; second <= 45; second += 5) {
@@ -370,7 +365,7 @@ void TestConnection::statisticsGapSuspendsTheJudgement()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.sendProbes({40});
     QTest::qWait(30);
     f.clock.advance(5s);
@@ -421,7 +416,7 @@ void TestConnection::failoverPicksTheFastestOtherNodeUp()
     QVERIFY(f.connectAndGoOn());
     QCOMPARE(f.starts(), QStringList{configOf(QStringLiteral("JP"))});
 
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.serveCatalogue(regions, {QStringLiteral("JP"), QStringLiteral("FR")});
     f.clock.advance(11s);
     QTRY_COMPARE(f.starts().size(), 2);
@@ -437,7 +432,7 @@ void TestConnection::noOtherNodeUpReconnectsInstead()
     const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
     ConnectionFixture f(regions);
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.serveCatalogue(regions, regions);
     f.clock.advance(11s);
     QTRY_COMPARE(f.starts().size(), 2);
@@ -453,7 +448,7 @@ void TestConnection::repeatedDropsEndWithANotice()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     for (int attempt = 1; attempt <= 3; ++attempt) {
         f.host.sendStatus(QStringLiteral("error"));
         QTRY_COMPARE(f.starts().size(), attempt + 1);
@@ -482,7 +477,7 @@ void TestConnection::dropUnderSmartSelectReconnectsTheSameNode()
     f.providers->nodesProvider()->setLivePing(QStringLiteral("n-us"), 5);
     QTRY_COMPARE(f.providers->effectiveNodeProvider()->state().region, QStringLiteral("US"));
 
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.host.sendStatus(QStringLiteral("error"));
     QTRY_COMPARE(f.starts().size(), 2);
     QCOMPARE(f.starts().last(), configOf(QStringLiteral("JP")));
@@ -496,7 +491,7 @@ void TestConnection::watchdogSleepsInTheBackground()
     const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
     ConnectionFixture f(regions);
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.providers->setForeground(false);
     f.serveCatalogue(regions, regions);
     f.clock.advance(11s);

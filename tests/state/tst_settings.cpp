@@ -1,7 +1,7 @@
-#include "log_reader.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/fake/in_memory_preferences.h"
 #include "platform/fake/recording_login_item.h"
+#include "recording_log_sink.h"
 #include "state/app_providers.h"
 #include "state/settings_controller.h"
 
@@ -37,6 +37,7 @@ Call killSwitchCall(bool enabled)
 }
 
 struct Fixture {
+    RecordingLogSink log;
     ChannelMessenger messenger;
     InMemoryPreferences preferences;
     RecordingLoginItem loginItem;
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(settings->state(), expected);
         QCOMPARE(fixture.loginItem.requests, QList<bool>{true});
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(true)});
-        QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
+        QCOMPARE(fixture.log.lastMessage(QStringLiteral("Settings")),
                  QStringLiteral("loaded autoConnect=false autostart=true"));
         QVERIFY(fixture.preferences.values.isEmpty());
         QCOMPARE(providers.appVersionProvider(), QStringLiteral("v2.0.0"));
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(providers.settingsProvider()->state(), expected);
         QCOMPARE(fixture.loginItem.requests, QList<bool>{autostart});
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(killSwitch)});
-        QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
+        QCOMPARE(fixture.log.lastMessage(QStringLiteral("Settings")),
                  QStringLiteral("loaded autoConnect=%1 autostart=%2")
                      .arg(QVariant(autoConnect).toString(), QVariant(autostart).toString()));
     }
@@ -137,7 +138,7 @@ private slots:
 
             settings->setAutoConnect(true);
             QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_auto_connect")), true);
-            QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
+            QCOMPARE(fixture.log.lastMessage(QStringLiteral("Settings")),
                      QStringLiteral("setAutoConnect=true persisted"));
 
             QCOMPARE(spy.count(), 4);
