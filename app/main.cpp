@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
     }
 
     const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
+    const Timing timing;
 
     // Catch the system's quit request from the start; it is acted on once the loop runs.
     AppLifecycle lifecycle;
@@ -74,11 +75,11 @@ int main(int argc, char *argv[])
                 if (tray)
                     tray->_show();
             },
-            instancePort()))
+            instancePort(), timing.instanceSignal))
         return 0;
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
-    KeychainSecureStorage secureStorage;
+    KeychainSecureStorage secureStorage(QStringLiteral("Velquin"), timing.keychainJob);
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
     SettingsPreferences preferences;
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
     platform.hostName = localHostName();
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;
     platform.webBaseUrl = deployment.settings.webBaseUrl;
+    platform.timing = timing;
     Providers providers(platform);
 
     VelquinApp root(&providers);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/http_transport.h"
+#include "util/timing.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -20,7 +21,7 @@ public:
     using ReadToken = std::function<std::optional<QString>()>;
     using OnUnauthorized = std::function<QCoro::Task<bool>()>;
 
-    static constexpr std::chrono::milliseconds defaultTimeLimit{15000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit = Timing{}.request;
 
     ApiClient(QString baseUrl, ReadToken readToken, OnUnauthorized onUnauthorized,
               std::chrono::milliseconds timeLimit = defaultTimeLimit, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/http_transport.h"
+#include "util/timing.h"
 
 #include <QObject>
 #include <QString>
@@ -38,8 +39,8 @@ private:
 // client; after dispose() requests fail (a disconnect silently). Never logs
 // the token or the configuration text.
 struct ConnectTimeLimits {
-    std::chrono::milliseconds fetch{15000};
-    std::chrono::milliseconds disconnect{5000};
+    std::chrono::milliseconds fetch = Timing{}.request;
+    std::chrono::milliseconds disconnect = Timing{}.backendDisconnect;
 };
 
 class ConnectApi : public QObject {

@@ -112,7 +112,8 @@ TokenStore *Providers::tokenStoreProvider()
 AuthNotifier *Providers::authProvider()
 {
     if (!_auth)
-        _auth = new AuthNotifier(tokenStoreProvider(), _apiBaseUrl(), this);
+        _auth =
+            new AuthNotifier(tokenStoreProvider(), _apiBaseUrl(), _platform.timing.request, this);
     return _auth;
 }
 
@@ -129,7 +130,7 @@ ApiClient *Providers::apiClientProvider()
         AuthNotifier *auth = authProvider();
         _apiClient = new ApiClient(
             _apiBaseUrl(), [auth] { return auth->state().accessToken; },
-            [auth] { return auth->refresh(); }, ApiClient::defaultTimeLimit, this);
+            [auth] { return auth->refresh(); }, _platform.timing.request, this);
     }
     return _apiClient;
 }
@@ -200,7 +201,7 @@ UpdateChecker *Providers::updateCheckerProvider()
 {
     if (!_updateChecker)
         _updateChecker = new UpdateChecker(_apiBaseUrl(), _platform.packageVersion,
-                                           UpdateChecker::defaultTimeLimit, this);
+                                           _platform.timing.versionCheck, this);
     return _updateChecker;
 }
 

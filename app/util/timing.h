@@ -3,7 +3,9 @@
 #include <chrono>
 
 // Every period and time limit of the client in one place, with the values the
-// product uses. Tests build a Timing with the same proportions scaled down.
+// product uses; whoever waits or limits reads its field here, and defaults
+// elsewhere are read from a default Timing, never written again. Tests build
+// a Timing with the same proportions scaled down.
 struct Timing {
     using ms = std::chrono::milliseconds;
 
@@ -25,15 +27,6 @@ struct Timing {
     // One TCP connect attempt of a latency probe.
     ms probeAttempt{3000};
 
-    // Auto-connect at launch polls for ready settings and nodes.
-    ms autoConnectPoll{400};
-    int autoConnectPolls = 30;
-    // The login-validity check and the refresh of the nodes page and the
-    // devices screen while shown.
-    ms validityCheck{15000};
-    ms pageRefresh{15000};
-    ms toast{3000};
-
     // Whole-exchange limits of backend requests.
     ms request{15000};
     ms nodesFetch{10000};
@@ -41,4 +34,8 @@ struct Timing {
     ms backendDisconnect{5000};
     // The engine stop at exit.
     ms engineStopAtExit{3000};
+    // A second instance's signal to the first.
+    ms instanceSignal{1000};
+    // One request to the system's keychain.
+    ms keychainJob{5000};
 };

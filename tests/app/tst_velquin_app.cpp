@@ -75,7 +75,10 @@ void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit()
     else
         _host.reset();
 
-    VelquinApp app(_providers.get(), 200ms);
+    Platform platform = _providers->platform();
+    platform.timing.engineStopAtExit = 200ms;
+    _providers = std::make_unique<Providers>(platform);
+    VelquinApp app(_providers.get());
     QElapsedTimer clock;
     clock.start();
     awaitTask(app._teardownVpn(), 2s);
