@@ -1,10 +1,10 @@
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
-#include "platform/channels/channel_messenger.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "test_platform.h"
 #include "velquin_app.h"
 
 #include <QElapsedTimer>
@@ -29,25 +29,23 @@ private slots:
     void quitEventTakesTheOrderlyExit();
 
 private:
-    std::unique_ptr<ChannelMessenger> _messenger;
+    std::unique_ptr<TestPlatform> _test;
     std::unique_ptr<ScriptableEngineHost> _host;
     std::unique_ptr<Providers> _providers;
 };
 
 void TestVelquinApp::init()
 {
-    _messenger = std::make_unique<ChannelMessenger>();
-    _host = std::make_unique<ScriptableEngineHost>(_messenger.get());
-    Platform platform;
-    platform.messenger = _messenger.get();
-    _providers = std::make_unique<Providers>(platform);
+    _test = std::make_unique<TestPlatform>();
+    _host = std::make_unique<ScriptableEngineHost>(&_test->messenger);
+    _providers = std::make_unique<Providers>(_test->platform);
 }
 
 void TestVelquinApp::cleanup()
 {
     _providers.reset();
     _host.reset();
-    _messenger.reset();
+    _test.reset();
 }
 
 void TestVelquinApp::teardownStopsTheEngine()
@@ -75,9 +73,8 @@ void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit()
     else
         _host.reset();
 
-    Platform platform = _providers->platform();
-    platform.timing.engineStopAtExit = 200ms;
-    _providers = std::make_unique<Providers>(platform);
+    _test->platform.timing.engineStopAtExit = 200ms;
+    _providers = std::make_unique<Providers>(_test->platform);
     VelquinApp app(_providers.get());
     QElapsedTimer clock;
     clock.start();

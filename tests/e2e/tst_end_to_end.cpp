@@ -1,11 +1,7 @@
 #include "await_task.h"
 #include "dev_server_process.h"
 #include "models/node_selection.h"
-#include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
-#include "platform/fake/in_memory_preferences.h"
-#include "platform/fake/in_memory_secure_storage.h"
-#include "platform/fake/recording_login_item.h"
 #include "recording_log_sink.h"
 #include "services/auth_api.h"
 #include "services/device_identity.h"
@@ -14,6 +10,7 @@
 #include "state/connection_provider.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
+#include "test_platform.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -77,11 +74,8 @@ private:
     RecordingLogSink _log;
     QTemporaryDir _data;
     std::unique_ptr<DevServerProcess> _server;
-    ChannelMessenger _messenger;
+    TestPlatform _test;
     std::unique_ptr<SimulatedEngine> _engine;
-    InMemorySecureStorage _storage;
-    InMemoryPreferences _preferences;
-    RecordingLoginItem _loginItem;
     std::unique_ptr<Providers> _providers;
     QString _region;
     // Each step needs the ones before it.
@@ -101,17 +95,11 @@ void TestEndToEnd::initTestCase()
     engineTiming.statsPeriod = 100ms;
     engineTiming.probeLimit = 1s;
     engineTiming.connectLimit = 2s;
-    _engine = std::make_unique<SimulatedEngine>(&_messenger, engineTiming);
+    _engine = std::make_unique<SimulatedEngine>(&_test.messenger, engineTiming);
 
-    Platform platform;
-    platform.messenger = &_messenger;
-    platform.secureStorage = &_storage;
-    platform.preferences = &_preferences;
-    platform.loginItem = &_loginItem;
+    Platform &platform = _test.platform;
     platform.apiBaseUrl = QUrl(_server->baseUrl());
     platform.webBaseUrl = QUrl(_server->baseUrl());
-    platform.packageVersion = QStringLiteral("0.1.0");
-    platform.hostName = QStringLiteral("e2e-host");
     platform.timing.elapsedTick = 50ms;
     platform.timing.watchdogPeriod = 100ms;
     platform.timing.statsFlowing = 1s;

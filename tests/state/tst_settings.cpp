@@ -1,53 +1,33 @@
-#include "platform/channels/channel_messenger.h"
-#include "platform/fake/in_memory_preferences.h"
-#include "platform/fake/recording_login_item.h"
 #include "recording_log_sink.h"
+#include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "state/settings_controller.h"
+#include "test_platform.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-using Call = std::pair<QString, QVariant>;
-
-// The engine side of the method channel: records every call and answers it.
-class RecordingEngine {
-public:
-    explicit RecordingEngine(ChannelMessenger *messenger, bool fail = false)
-    {
-        messenger->setMethodHandler(
-            QStringLiteral("velquin/vpn"),
-            [this, fail](const QString &method, const QVariant &arguments, MethodReply reply) {
-                calls.append({method, arguments});
-                if (fail)
-                    reply.error(QStringLiteral("E"), QStringLiteral("refused"));
-                else
-                    reply.success();
-            });
-    }
-
-    QList<Call> calls;
-};
+using Call = ScriptableEngineHost::Call;
 
 Call killSwitchCall(bool enabled)
 {
     return {QStringLiteral("setKillSwitch"), enabled};
 }
 
+// The test platform with an engine that answers every request.
 struct Fixture {
     RecordingLogSink log;
-    ChannelMessenger messenger;
-    InMemoryPreferences preferences;
-    RecordingLoginItem loginItem;
+    TestPlatform test;
+    ScriptableEngineHost engine{&test.messenger};
+    InMemoryPreferences &preferences = test.preferences;
+    RecordingLoginItem &loginItem = test.loginItem;
 
     Platform platform(bool withPreferences = true)
     {
-        Platform platform;
-        platform.messenger = &messenger;
+        Platform platform = test.platform;
         platform.preferences = withPreferences ? &preferences : nullptr;
-        platform.loginItem = &loginItem;
         platform.packageVersion = QStringLiteral("2.0.0");
         return platform;
     }
@@ -62,7 +42,7 @@ private slots:
     void firstStartUsesDefaultsAndAppliesThem()
     {
         Fixture fixture;
-        RecordingEngine engine(&fixture.messenger);
+        ScriptableEngineHost &engine = fixture.engine;
         Providers providers(fixture.platform());
         SettingsController *settings = providers.settingsProvider();
         const AppSettings expected{true, false, true, true, true};
@@ -104,7 +84,7 @@ private slots:
         Fixture fixture;
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             fixture.preferences.setBool(it.key(), it->toBool());
-        RecordingEngine engine(&fixture.messenger);
+        ScriptableEngineHost &engine = fixture.engine;
         Providers providers(fixture.platform());
         const AppSettings expected{autostart, autoConnect, smartRoute, killSwitch, true};
         QCOMPARE(providers.settingsProvider()->state(), expected);
@@ -118,7 +98,7 @@ private slots:
     void settersStoreThenApply()
     {
         Fixture fixture;
-        RecordingEngine engine(&fixture.messenger);
+        ScriptableEngineHost &engine = fixture.engine;
         {
             Providers providers(fixture.platform());
             SettingsController *settings = providers.settingsProvider();
@@ -161,7 +141,9 @@ private slots:
     {
         Fixture fixture;
         fixture.loginItem.refuse = true;
-        RecordingEngine engine(&fixture.messenger, true);
+        ScriptableEngineHost &engine = fixture.engine;
+        engine.failWith(QStringLiteral("setKillSwitch"), QStringLiteral("E"),
+                        QStringLiteral("refused"));
         Providers providers(fixture.platform());
         SettingsController *settings = providers.settingsProvider();
         QTRY_COMPARE(engine.calls.size(), 1);
@@ -176,7 +158,6 @@ private slots:
     void withoutPreferencesDefaultsHoldForTheRun()
     {
         Fixture fixture;
-        RecordingEngine engine(&fixture.messenger);
         Providers providers(fixture.platform(false));
         SettingsController *settings = providers.settingsProvider();
         const AppSettings defaults{true, false, true, true, true};

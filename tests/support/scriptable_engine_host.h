@@ -16,6 +16,8 @@ public:
     struct Call {
         QString method;
         QVariant arguments;
+
+        bool operator==(const Call &) const = default;
     };
 
     explicit ScriptableEngineHost(ChannelMessenger *messenger, QObject *parent = nullptr);
