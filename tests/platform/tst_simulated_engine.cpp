@@ -3,6 +3,7 @@
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
 #include "recording_log_sink.h"
+#include "scriptable_engine_host.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -109,6 +110,7 @@ void TestSimulatedEngine::tunnelLifecycleAgainstARealListener()
     awaitTask(_bridge->stop());
     QTRY_COMPARE(statusesOf(statuses).last(), VpnStatus::off);
     QCOMPARE(log.qtMessages, QStringList{QStringLiteral("engine: stop requested")});
+    // Three statistics periods: a timer still running would have fired.
     QTest::qWait(300);
     QCOMPARE(stats.size(), before);
 }
@@ -135,7 +137,7 @@ void TestSimulatedEngine::destroyedWithAnOpenTunnelStaysSilent()
 
     // Closing the tunnel on the way out is not a drop to report.
     _engine.reset();
-    QTest::qWait(50);
+    drainChannels(_messenger.get());
     QCOMPARE(statusesOf(statuses), (QList{VpnStatus::connecting, VpnStatus::on}));
 }
 
@@ -163,7 +165,7 @@ void TestSimulatedEngine::badRequestsAreRefused()
     QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
     QVERIFY_THROWS_EXCEPTION(ChannelError, awaitTask(_messenger->invokeMethod(
                                                VpnNativeBridge::methodChannel, method, arguments)));
-    QTest::qWait(50);
+    drainChannels(_messenger.get());
     QCOMPARE(statuses.size(), 0);
 }
 

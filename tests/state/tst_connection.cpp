@@ -167,6 +167,7 @@ void TestConnection::elapsedFreezesWhileConnectingAndRestartsOnOn()
     f.host.sendStatus(QStringLiteral("connecting"));
     QTRY_COMPARE(f.phase(), VpnPhase::connecting);
     f.clock.advance(10s);
+    // Five elapsed ticks: a running ticker would have published by now.
     QTest::qWait(50);
     QCOMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(75s));
 
@@ -495,6 +496,7 @@ void TestConnection::watchdogSleepsInTheBackground()
     f.providers->setForeground(false);
     f.serveCatalogue(regions, regions);
     f.clock.advance(11s);
+    // Five watchdog periods: a running watchdog would have judged by now.
     QTest::qWait(150);
     QCOMPARE(watchdog.since(), QStringList());
 

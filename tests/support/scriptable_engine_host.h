@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QVariant>
 
+// Returns once everything sent on messenger before has been delivered: the
+// sentinel that ends a check that something did not happen.
+void drainChannels(ChannelMessenger *messenger);
+
 // Stands in for the engine in tests: answers "velquin/vpn" the way each test
 // scripts it (a value, an error or nothing at all), records every call, and
 // sends any value on the status and statistics channels.
@@ -32,9 +36,8 @@ public:
 
     void sendStatus(const QVariant &event);
     void sendStats(const QVariant &event);
-    // Returns once everything the engine sent before has been delivered: the
-    // sentinel that ends a check that something did not happen.
-    void drain();
+    // drainChannels on this host's messenger.
+    void drain() { drainChannels(_messenger); }
 
     QList<Call> calls;
     QStringList methods() const;
