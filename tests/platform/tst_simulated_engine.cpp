@@ -1,9 +1,9 @@
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
+#include "drain_events.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
 #include "recording_log_sink.h"
-#include "scriptable_engine_host.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -137,7 +137,7 @@ void TestSimulatedEngine::destroyedWithAnOpenTunnelStaysSilent()
 
     // Closing the tunnel on the way out is not a drop to report.
     _engine.reset();
-    drainChannels(_messenger.get());
+    drainPostedEvents();
     QCOMPARE(statusesOf(statuses), (QList{VpnStatus::connecting, VpnStatus::on}));
 }
 
@@ -165,7 +165,7 @@ void TestSimulatedEngine::badRequestsAreRefused()
     QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
     QVERIFY_THROWS_EXCEPTION(ChannelError, awaitTask(_messenger->invokeMethod(
                                                VpnNativeBridge::methodChannel, method, arguments)));
-    drainChannels(_messenger.get());
+    drainPostedEvents();
     QCOMPARE(statuses.size(), 0);
 }
 

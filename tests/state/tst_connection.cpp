@@ -41,6 +41,7 @@ private slots:
     void ownStopReportIsNotADrop();
     void unechoedStopLeavesTheNextAttemptItsReports_data();
     void unechoedStopLeavesTheNextAttemptItsReports();
+    void stopAnsweredAfterTheLimitChangesNothing();
     void userStopNeverReconnects();
     void statusStreamErrorIsNotADrop();
 
@@ -324,6 +325,25 @@ void TestConnection::userStopNeverReconnects()
     QCOMPARE(f.starts().size(), 1);
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().message, std::nullopt);
+}
+
+void TestConnection::stopAnsweredAfterTheLimitChangesNothing()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.host.sendStatus(QStringLiteral("connecting"));
+    QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    f.host.neverAnswer(QStringLiteral("stop"));
+    f.controller()->onNodeChanged();
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    const auto failed = std::optional(QStringLiteral("连接失败,请重试"));
+    QCOMPARE(f.controller()->state().message, failed);
+
+    f.host.answerWaiting();
+    f.host.drain();
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, failed);
+    QCOMPARE(f.starts().size(), 1);
 }
 
 void TestConnection::statusStreamErrorIsNotADrop()

@@ -2,19 +2,6 @@
 
 #include "bridge/vpn_bridge.h"
 
-#include <QEventLoop>
-
-void drainChannels(ChannelMessenger *messenger)
-{
-    // Every delivery is queued in order, so the sentinel comes last.
-    const QString sentinel = QStringLiteral("velquin/test/sentinel");
-    QEventLoop loop;
-    EventSubscription *subscription = messenger->listen(sentinel, &loop);
-    QObject::connect(subscription, &EventSubscription::event, &loop, &QEventLoop::quit);
-    messenger->sendEvent(sentinel, {});
-    loop.exec();
-}
-
 ScriptableEngineHost::ScriptableEngineHost(ChannelMessenger *messenger, QObject *parent)
     : QObject(parent)
     , _messenger(messenger)

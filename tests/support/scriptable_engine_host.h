@@ -1,15 +1,12 @@
 #pragma once
 
+#include "drain_events.h"
 #include "platform/channels/channel_messenger.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariant>
-
-// Returns once everything sent on messenger before has been delivered: the
-// sentinel that ends a check that something did not happen.
-void drainChannels(ChannelMessenger *messenger);
 
 // Stands in for the engine in tests: answers "velquin/vpn" the way each test
 // scripts it (a value, an error or nothing at all), records every call, and
@@ -36,8 +33,9 @@ public:
 
     void sendStatus(const QVariant &event);
     void sendStats(const QVariant &event);
-    // drainChannels on this host's messenger.
-    void drain() { drainChannels(_messenger); }
+    // Returns once everything sent either way, and all it set off, has been
+    // delivered (drainPostedEvents).
+    void drain() { drainPostedEvents(); }
 
     QList<Call> calls;
     QStringList methods() const;
