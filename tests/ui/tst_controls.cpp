@@ -72,6 +72,7 @@ private slots:
     void pressesReachTheOwner();
     void disabledButtonIgnoresEveryPress();
     void tabSkipsRowsThatDoNothing();
+    void screenReaderSeesRolesAndStates();
     void menuCardMovesWithArrowsAndClosesOnEscape();
     void toastSitsRightOfTheInsetAndTakesNoInput();
 
@@ -185,6 +186,53 @@ void TestControls::tabSkipsRowsThatDoNothing()
     focus(item(QStringLiteral("lang"))->nextItemInFocusChain());
     QTest::keyClick(_window, Qt::Key_Space);
     QCOMPARE(events(), QStringLiteral("Z"));
+}
+
+void TestControls::screenReaderSeesRolesAndStates()
+{
+    // A screen reader that starts while the controls are shown: Qt's
+    // controls announce themselves anew then.
+    QAccessible::setActive(true);
+    const auto face = [](QQuickItem *control) {
+        return QAccessible::queryAccessibleInterface(control);
+    };
+    QQuickItem *toggle = item(QStringLiteral("switch"));
+    QCOMPARE(face(toggle)->role(), QAccessible::CheckBox);
+    QVERIFY(!face(toggle)->state().checked);
+    toggle->setProperty("on", true);
+    QVERIFY(face(toggle)->state().checked);
+    // Pressing asks the owner and changes nothing by itself.
+    toggle->setProperty("on", false);
+    face(toggle)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    focus(toggle);
+    QTest::keyClick(_window, Qt::Key_Space);
+    QCOMPARE(events(), QStringLiteral("SS"));
+    QVERIFY(!face(toggle)->state().checked);
+
+    QQuickItem *chinese = item(QStringLiteral("lang"))->nextItemInFocusChain();
+    QQuickItem *english = chinese->nextItemInFocusChain();
+    QCOMPARE(face(chinese)->role(), QAccessible::RadioButton);
+    QCOMPARE(face(english)->role(), QAccessible::RadioButton);
+    QVERIFY(face(chinese)->state().checked);
+    QVERIFY(!face(english)->state().checked);
+    focus(english);
+    QTest::keyClick(_window, Qt::Key_Space);
+    QCOMPARE(events(), QStringLiteral("SSE"));
+    QVERIFY(!face(english)->state().checked);
+    item(QStringLiteral("lang"))->setProperty("zh", false);
+    QVERIFY(!face(chinese)->state().checked);
+    QVERIFY(face(english)->state().checked);
+
+    // Rows are list items; the one that leads somewhere can be pressed.
+    QCOMPARE(face(item(QStringLiteral("info")))->role(), QAccessible::ListItem);
+    QCOMPARE(face(item(QStringLiteral("nav")))->role(), QAccessible::ListItem);
+    QVERIFY(face(item(QStringLiteral("nav")))
+                ->actionInterface()
+                ->actionNames()
+                .contains(QAccessibleActionInterface::pressAction()));
+    QCOMPARE(face(item(QStringLiteral("menu"))->nextItemInFocusChain())->role(),
+             QAccessible::MenuItem);
+    QAccessible::setActive(false);
 }
 
 void TestControls::menuCardMovesWithArrowsAndClosesOnEscape()

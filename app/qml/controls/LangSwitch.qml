@@ -1,10 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // The language control: "中文" then "EN" in a pill track, the current one
 // filled. A press reports its language, also when it is current already.
+// The segments are radio buttons, so screen readers hear which one is
+// current; the owner decides that, a press does not.
 Rectangle {
     id: track
 
@@ -12,21 +14,23 @@ Rectangle {
     property real labelSize: 12
     signal picked(bool zh)
 
-    component Segment: AbstractButton {
+    component Segment: T.RadioButton {
         id: segment
 
         required property bool forZh
         readonly property bool current: track.zh === forZh
 
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        autoExclusive: false
+        checked: current
+        onToggled: checked = Qt.binding(() => segment.current)
         focusPolicy: Qt.StrongFocus
         leftPadding: 12
         rightPadding: 12
         topPadding: 5
         bottomPadding: 5
-        Accessible.role: Accessible.RadioButton
         Accessible.name: text
-        Accessible.checkable: true
-        Accessible.checked: current
         Accessible.onPressAction: track.picked(forZh)
         Keys.onReturnPressed: track.picked(forZh)
         Keys.onEnterPressed: track.picked(forZh)

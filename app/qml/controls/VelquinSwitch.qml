@@ -1,15 +1,20 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // A 46 x 28 toggle that keeps no state: the owner passes `on` and gets the
 // negated value from `switched` on a press. The knob and the track's colour
-// move over 220 ms.
-AbstractButton {
+// move over 220 ms. A check box underneath, because Qt 6.4's controls put
+// their own role and checked state over Accessible's when a screen reader
+// starts; a press leaves its state alone.
+T.CheckBox {
     id: control
 
     property bool on: false
     signal switched(bool on)
+
+    checked: on
+    nextCheckState: () => control.checkState
 
     // 0 off .. 1 on, animated; position and colour follow it.
     property real level: on ? 1 : 0
@@ -24,9 +29,6 @@ AbstractButton {
     implicitWidth: 46
     implicitHeight: 28
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: on
     Accessible.onPressAction: switched(!on)
     Accessible.onToggleAction: switched(!on)
     Keys.onReturnPressed: switched(!on)
