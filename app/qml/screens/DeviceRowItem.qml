@@ -23,7 +23,8 @@ CardRow {
     signal confirmAsked(string uuid, bool clear)
 
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
-    Accessible.name: displayName + ", " + statusText + ", " + detail
+    Accessible.name: displayName + (thisDevice ? ", " + badgeText.text : "") + ", " + statusText
+                     + ", " + detail
 
     RowLayout {
         id: content
