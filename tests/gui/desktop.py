@@ -205,6 +205,15 @@ class Desktop:
                                "request", "--height", "24"])
         time.sleep(0.5)
 
+    def start_status_notifier_host(self):
+        """A tray that takes StatusNotifierItems, whose menus come over D-Bus
+        (tray.py reads them); start it before velquin, which looks once."""
+        host = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                            "status_notifier_host.py")
+        self._start("tray-host", ["/usr/bin/python3", host])
+        Deadline(20).wait_for(lambda: self._bus_has("org.kde.StatusNotifierWatcher"),
+                              "the tray host")
+
     # -- the app -----------------------------------------------------------
 
     def keyring_store(self, key, value):

@@ -17,6 +17,7 @@ from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
 from deadline import Deadline, Timeout  # noqa: E402
+from tray import TrayMenu  # noqa: E402
 
 # Long enough for a loaded CI machine; a passing wait returns at once.
 PATIENCE = 30
@@ -129,17 +130,37 @@ class VelquinUi:
         action.doAction(names.index("Press") if "Press" in names else 0)
         return node
 
-    def type_into(self, role, name, text, seconds=PATIENCE):
-        """Focuses the field and types the text as keystrokes."""
+    def type_into(self, role, name, text, seconds=PATIENCE, replace=False):
+        """Focuses the field and types the text as keystrokes, in place of
+        what it holds when replace is set."""
         node = self.find(role, name, seconds)
         self.focus_window()
         node.queryComponent().grabFocus()
-        Deadline(seconds).wait_for(
-            lambda: node.getState().contains(pyatspi.STATE_FOCUSED),
-            f"focus in {_describe(role, name)}")
+        Deadline(seconds).wait_for(lambda: self.focused(node),
+                                   f"focus in {_describe(role, name)}")
+        if replace:
+            self.key("ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "5", text], env=self.desktop.env,
                        check=True, timeout=60)
         return node
+
+    def key(self, *keys):
+        """Presses keys ("Escape", "Tab", "ctrl+a") on the window with the keyboard."""
+        subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.desktop.env,
+                       check=True, timeout=30)
+
+    def click_at(self, x, y):
+        """A left click at a point of the screen."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
+                       env=self.desktop.env, check=True, timeout=30)
+
+    @staticmethod
+    def focused(node):
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+    @staticmethod
+    def checked(node):
+        return node.getState().contains(pyatspi.STATE_CHECKED)
 
     @staticmethod
     def text_of(node):
@@ -148,6 +169,11 @@ class VelquinUi:
             return node.queryText().getText(0, -1)
         except NotImplementedError:
             return node.name
+
+    def tray_menu(self, seconds=PATIENCE):
+        """The menu of this process's tray icon, as the desktop's panel reads it
+        (needs the desktop's status notifier host)."""
+        return TrayMenu(self.process.pid, seconds)
 
     # -- the window --------------------------------------------------------
 
