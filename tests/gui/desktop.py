@@ -214,6 +214,19 @@ class Desktop:
         Deadline(20).wait_for(lambda: self._bus_has("org.kde.StatusNotifierWatcher"),
                               "the tray host")
 
+    def record_opened_urls(self):
+        """An xdg-open that only notes each address it is given, one a line,
+        in the file whose path it yields; call it before velquin is started."""
+        folder = os.path.join(self._root, "bin")
+        os.makedirs(folder, exist_ok=True)
+        record = os.path.join(self._root, "opened-urls")
+        opener = os.path.join(folder, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{record}'\n")
+        os.chmod(opener, 0o755)
+        self.env["PATH"] = folder + os.pathsep + self.env["PATH"]
+        return record
+
     # -- the app -----------------------------------------------------------
 
     def keyring_store(self, key, value):
