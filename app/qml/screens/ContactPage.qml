@@ -32,7 +32,7 @@ SubScaffold {
                 required property var modelData
                 readonly property bool highlighted: modelData.highlighted
 
-                width: parent.width
+                width: parent ? parent.width : 0
                 implicitHeight: 68
                 radius: 14
                 color: !page.embedded && highlighted ? Theme.scheme.accentSoft : Theme.scheme.surface
