@@ -50,6 +50,8 @@ int main(int argc, char *argv[])
 {
     // Latency probes of a large catalogue need many sockets.
     raiseOpenFileLimit();
+    // The diagnostic log and the engine's messages take one path from the start.
+    setLogSink(nullptr);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
@@ -70,6 +72,7 @@ int main(int argc, char *argv[])
     }
 
     const bool autostart = QApplication::arguments().contains(QStringLiteral("--autostart"));
+    const Timing timing;
 
     // Catch the system's quit request from the start; it is acted on once the loop runs.
     AppLifecycle lifecycle;
@@ -80,11 +83,11 @@ int main(int argc, char *argv[])
                 if (tray)
                     tray->_show();
             },
-            instancePort()))
+            instancePort(), timing.instanceSignal))
         return 0;
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
-    KeychainSecureStorage secureStorage;
+    KeychainSecureStorage secureStorage(QStringLiteral("Velquin"), timing.keychainJob);
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
     SettingsPreferences preferences;
@@ -101,6 +104,7 @@ int main(int argc, char *argv[])
     platform.hostName = localHostName();
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;
     platform.webBaseUrl = deployment.settings.webBaseUrl;
+    platform.timing = timing;
     Providers providers(platform);
 
     VelquinApp root(&providers);

@@ -12,7 +12,8 @@
 #include <QTcpSocket>
 #include <QWindow>
 
-bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint16 port)
+bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint16 port,
+                          std::chrono::milliseconds signalLimit)
 {
     auto *server = new QTcpServer(owner);
     if (server->listen(QHostAddress::LocalHost, port)) {
@@ -30,7 +31,7 @@ bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint1
     delete server;
     QTcpSocket signal;
     signal.connectToHost(QHostAddress::LocalHost, port);
-    if (signal.waitForConnected(1000))
+    if (signal.waitForConnected(int(signalLimit.count())))
         signal.disconnectFromHost();
     return false;
 }

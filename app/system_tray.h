@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/timing.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -16,10 +18,11 @@ inline constexpr quint16 singleInstancePort = 47654;
 
 // True when this process is the first instance and now holds the endpoint;
 // every later connection to it calls onSignal. False when another instance
-// runs; it has been signalled to come to the front. The server lives as long
-// as owner.
+// runs; it has been signalled to come to the front, waiting at most
+// signalLimit. The server lives as long as owner.
 bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal,
-                          quint16 port = singleInstancePort);
+                          quint16 port = singleInstancePort,
+                          std::chrono::milliseconds signalLimit = Timing{}.instanceSignal);
 
 // The tray icon with its menu, and the window's close button turned into
 // hiding. Owns the tray icon and its menu; the window is only watched.

@@ -14,10 +14,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-VelquinApp::VelquinApp(Providers *providers, std::chrono::milliseconds stopLimit, QObject *parent)
+VelquinApp::VelquinApp(Providers *providers, QObject *parent)
     : QObject(parent)
     , _providers(providers)
-    , _stopLimit(stopLimit)
     , _views(std::make_unique<ViewProviders>(providers))
     , _engine(std::make_unique<QQmlApplicationEngine>())
 {
@@ -73,7 +72,8 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
 QCoro::Task<> VelquinApp::_teardownVpn()
 {
     try {
-        co_await withDeadline(_providers->vpnBridgeProvider()->stop(), _stopLimit);
+        co_await withDeadline(_providers->vpnBridgeProvider()->stop(),
+                              _providers->platform().timing.engineStopAtExit);
     } catch (...) {
         // The exit goes ahead whatever the engine answers.
     }

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
-#include <chrono>
 #include <memory>
 
 class AppLifecycle;
@@ -19,10 +18,7 @@ class ViewProviders;
 class VelquinApp : public QObject {
     Q_OBJECT
 public:
-    // stopLimit is how long the exit waits for the engine to stop.
-    explicit VelquinApp(Providers *providers,
-                        std::chrono::milliseconds stopLimit = std::chrono::seconds(3),
-                        QObject *parent = nullptr);
+    explicit VelquinApp(Providers *providers, QObject *parent = nullptr);
     ~VelquinApp() override;
 
     // The main window, created hidden; null when the QML failed to load.
@@ -34,12 +30,12 @@ public:
     // to quit both stop the engine, then exit with 0.
     void setUp(TrayService *tray, AppLifecycle *lifecycle);
 
-    // Asks the engine to stop and waits at most the stop limit; never fails.
+    // Asks the engine to stop and waits at most Timing::engineStopAtExit;
+    // never fails.
     QCoro::Task<> _teardownVpn();
 
 private:
     Providers *_providers;
-    std::chrono::milliseconds _stopLimit;
     std::unique_ptr<ViewProviders> _views;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QPointer<QQuickWindow> _window;

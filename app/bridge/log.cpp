@@ -4,6 +4,7 @@
 #include <QDir>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -63,8 +64,58 @@ void DiagnosticLog::write(const QString &tag, const QString &message)
         _file->write(line);
 }
 
-void logLine(const QString &tag, const QString &message)
+void DiagnosticLog::writeQtMessage(QtMsgType type, const QMessageLogContext &context,
+                                   const QString &text)
+{
+    printQtMessage(type, context, text);
+}
+
+namespace {
+
+DiagnosticLog &processLog()
 {
     static DiagnosticLog log;
-    log.write(tag, message);
+    return log;
+}
+
+LogSink *currentSink = nullptr;
+bool routingQtMessages = false;
+// Qt's own printing (or a test framework's), in place before ours.
+QtMessageHandler printedByQt = nullptr;
+
+LogSink &sink()
+{
+    return currentSink ? *currentSink : processLog();
+}
+
+void routeQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    sink().writeQtMessage(type, context, text);
+}
+
+} // namespace
+
+LogSink *setLogSink(LogSink *sink)
+{
+    // Qt's messages take the same path from the first sink on.
+    if (!routingQtMessages) {
+        printedByQt = qInstallMessageHandler(routeQtMessage);
+        routingQtMessages = true;
+    }
+    return std::exchange(currentSink, sink);
+}
+
+void printQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (printedByQt) {
+        printedByQt(type, context, text);
+        return;
+    }
+    const QByteArray printed = qFormatLogMessage(type, context, text).toLocal8Bit() + '\n';
+    std::fwrite(printed.constData(), 1, size_t(printed.size()), stderr);
+}
+
+void logLine(const QString &tag, const QString &message)
+{
+    sink().write(tag, message);
 }

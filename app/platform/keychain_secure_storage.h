@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/secure_storage.h"
+#include "util/timing.h"
 
 #include <chrono>
 
@@ -10,7 +11,7 @@
 // deliberately no plain-file fallback.
 class KeychainSecureStorage : public SecureStorage {
 public:
-    static constexpr std::chrono::milliseconds defaultTimeLimit{5000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit = Timing{}.keychainJob;
 
     explicit KeychainSecureStorage(QString service = QStringLiteral("Velquin"),
                                    std::chrono::milliseconds timeLimit = defaultTimeLimit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/bearer_client.h"
+#include "util/timing.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -15,7 +16,7 @@
 class ApiClient : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultTimeLimit{15000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit = Timing{}.request;
 
     ApiClient(QString baseUrl, BearerAuth auth,
               std::chrono::milliseconds timeLimit = defaultTimeLimit, QObject *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "services/auth_tokens.h"
 #include "services/device_meta.h"
 #include "services/http_transport.h"
+#include "util/timing.h"
 
 #include <QObject>
 #include <chrono>
@@ -14,7 +15,7 @@
 class AuthApi : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultTimeLimit{15000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit = Timing{}.request;
 
     explicit AuthApi(QString baseUrl, std::chrono::milliseconds timeLimit = defaultTimeLimit,
                      QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/bearer_client.h"
+#include "util/timing.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +36,8 @@ private:
 };
 
 struct ConnectTimeLimits {
-    std::chrono::milliseconds fetch{15000};
-    std::chrono::milliseconds disconnect{5000};
+    std::chrono::milliseconds fetch = Timing{}.request;
+    std::chrono::milliseconds disconnect = Timing{}.backendDisconnect;
 };
 
 // The connect and disconnect endpoints, over the bearer path: each request

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/http_transport.h"
+#include "util/timing.h"
 
 #include <QMap>
 #include <QObject>
@@ -27,7 +28,7 @@ std::optional<QString> platformDownloadUrl(const QMap<QString, QString> &downloa
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultTimeLimit{8000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit = Timing{}.versionCheck;
 
     UpdateChecker(QString baseUrl, QString ownVersion,
                   std::chrono::milliseconds timeLimit = defaultTimeLimit,

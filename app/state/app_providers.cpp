@@ -144,7 +144,8 @@ TokenStore *Providers::tokenStoreProvider()
 AuthNotifier *Providers::authProvider()
 {
     if (!_auth)
-        _auth = new AuthNotifier(tokenStoreProvider(), _apiBaseUrl(), this);
+        _auth =
+            new AuthNotifier(tokenStoreProvider(), _apiBaseUrl(), _platform.timing.request, this);
     return _auth;
 }
 
@@ -159,7 +160,7 @@ ApiClient *Providers::apiClientProvider()
 {
     if (!_apiClient)
         _apiClient = new ApiClient(_apiBaseUrl(), authProvider()->bearerAuth(),
-                                   ApiClient::defaultTimeLimit, this);
+                                   _platform.timing.request, this);
     return _apiClient;
 }
 
@@ -236,7 +237,7 @@ UpdateChecker *Providers::updateCheckerProvider()
 {
     if (!_updateChecker)
         _updateChecker = new UpdateChecker(_apiBaseUrl(), _platform.packageVersion,
-                                           UpdateChecker::defaultTimeLimit, this);
+                                           _platform.timing.versionCheck, this);
     return _updateChecker;
 }
 

@@ -7,10 +7,11 @@
 #include <QCoroSignal>
 #include <QPointer>
 
-AuthNotifier::AuthNotifier(TokenStore *store, QString apiBaseUrl, QObject *parent)
+AuthNotifier::AuthNotifier(TokenStore *store, QString apiBaseUrl,
+                           std::chrono::milliseconds requestLimit, QObject *parent)
     : QObject(parent)
     , _store(store)
-    , _api(std::move(apiBaseUrl), AuthApi::defaultTimeLimit, this)
+    , _api(std::move(apiBaseUrl), requestLimit, this)
 {
     _loadFromStore();
 }

@@ -40,7 +40,9 @@ signals:
 class AuthNotifier : public QObject {
     Q_OBJECT
 public:
-    AuthNotifier(TokenStore *store, QString apiBaseUrl, QObject *parent = nullptr);
+    // requestLimit bounds each exchange with the backend.
+    AuthNotifier(TokenStore *store, QString apiBaseUrl, std::chrono::milliseconds requestLimit,
+                 QObject *parent = nullptr);
 
     const AuthState &state() const { return _state; }
 

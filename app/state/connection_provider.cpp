@@ -75,8 +75,8 @@ QCoro::Task<> ConnectionController::onNodeChanged()
     if (_state.phase == VpnPhase::off)
         co_return;
     QPointer<ConnectionController> self(this);
-    co_await _disconnect();
-    if (self)
+    const bool current = co_await _disconnect();
+    if (self && current)
         co_await _connect();
 }
 
@@ -173,7 +173,7 @@ void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
     _connectApi->setParent(this);
 }
 
-QCoro::Task<> ConnectionController::_disconnect(bool revokeCredential)
+QCoro::Task<bool> ConnectionController::_disconnect(bool revokeCredential)
 {
     QPointer<ConnectionController> self(this);
     const Generation::Token stop = _attempt.next();
@@ -182,8 +182,12 @@ QCoro::Task<> ConnectionController::_disconnect(bool revokeCredential)
     _stopElapsed();
     _stopWatchdog();
     co_await _stopEngine(stop);
-    if (self)
-        _publish({VpnPhase::off, {}, _pendingNotice});
+    // A stop answered after the attempt limit ended things, or after a newer
+    // stop or connect, has nothing left to say.
+    if (!self || !_attempt.isCurrent(stop))
+        co_return false;
+    _publish({VpnPhase::off, {}, _pendingNotice});
+    co_return true;
 }
 
 QCoro::Task<> ConnectionController::_stopEngine(Generation::Token stop)

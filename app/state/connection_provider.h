@@ -78,7 +78,8 @@ private:
     QCoro::Task<> _connect(std::optional<Node> target = std::nullopt);
     QCoro::Task<QString> _fetchConfigWithRefresh(QString nodeId);
     QCoro::Task<QString> _fetchConfig(QString deviceId, QString nodeId);
-    QCoro::Task<> _disconnect(bool revokeCredential = false);
+    // False when a newer attempt overtook it while the engine stopped.
+    QCoro::Task<bool> _disconnect(bool revokeCredential = false);
     QCoro::Task<> _stopEngine(Generation::Token stop);
     QCoro::Task<> _backendDisconnect(QPointer<ConnectApi> api, QString nodeId);
     void _onKernelStatus(VpnStatus status);

@@ -96,8 +96,8 @@ QCoro::Task<> ConnectionController::_onNodeUnhealthy()
     }
 
     _c.selectedNode->select(*alternative);
-    co_await _disconnect();
-    if (!self)
+    const bool current = co_await _disconnect();
+    if (!self || !current)
         co_return;
     co_await _connect();
     if (self && _state.phase != VpnPhase::off)
@@ -134,8 +134,8 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
                 .arg(node.region)
                 .arg(_reconnectAttempts)
                 .arg(_timing.maxAutoReconnects));
-    co_await _disconnect();
-    if (!self)
+    const bool current = co_await _disconnect();
+    if (!self || !current)
         co_return true;
     co_await _connect(node);
     if (self && _state.phase != VpnPhase::off)

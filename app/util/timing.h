@@ -3,7 +3,9 @@
 #include <chrono>
 
 // Every period and time limit of the client in one place, with the values the
-// product uses. Tests build a Timing with the same proportions scaled down.
+// product uses; whoever waits or limits reads its field here, and defaults
+// elsewhere are read from a default Timing, never written again. Tests build
+// a Timing with the same proportions scaled down.
 struct Timing {
     using ms = std::chrono::milliseconds;
 
@@ -46,4 +48,8 @@ struct Timing {
     ms backendDisconnect{5000};
     // The engine stop at exit.
     ms engineStopAtExit{3000};
+    // A second instance's signal to the first.
+    ms instanceSignal{1000};
+    // One request to the system's keychain.
+    ms keychainJob{5000};
 };

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -96,7 +97,11 @@ void TestSingleInstance::secondProcessLeavesTheFirstRunning()
     second.start();
     QVERIFY(second.waitForFinished(5000));
     QCOMPARE(second.exitCode(), 0);
-    QTest::qWait(200);
+    // The first answers a later signal too, so it handled the second's and runs on.
+    QTcpSocket later;
+    later.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(later.waitForConnected(5000));
+    QVERIFY(later.waitForDisconnected(5000));
     QCOMPARE(first.state(), QProcess::Running);
 }
 

@@ -1,11 +1,10 @@
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
 #include "platform/app_lifecycle.h"
-#include "platform/channels/channel_messenger.h"
-#include "platform/fake/in_memory_secure_storage.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "test_platform.h"
 #include "velquin_app.h"
 
 #include <QElapsedTimer>
@@ -30,28 +29,23 @@ private slots:
     void quitEventTakesTheOrderlyExit();
 
 private:
-    std::unique_ptr<ChannelMessenger> _messenger;
+    std::unique_ptr<TestPlatform> _test;
     std::unique_ptr<ScriptableEngineHost> _host;
-    InMemorySecureStorage _storage;
     std::unique_ptr<Providers> _providers;
 };
 
 void TestVelquinApp::init()
 {
-    _messenger = std::make_unique<ChannelMessenger>();
-    _host = std::make_unique<ScriptableEngineHost>(_messenger.get());
-    Platform platform;
-    platform.messenger = _messenger.get();
-    // The root flow reads the stored sign-in at once.
-    platform.secureStorage = &_storage;
-    _providers = std::make_unique<Providers>(platform);
+    _test = std::make_unique<TestPlatform>();
+    _host = std::make_unique<ScriptableEngineHost>(&_test->messenger);
+    _providers = std::make_unique<Providers>(_test->platform);
 }
 
 void TestVelquinApp::cleanup()
 {
     _providers.reset();
     _host.reset();
-    _messenger.reset();
+    _test.reset();
 }
 
 void TestVelquinApp::teardownStopsTheEngine()
@@ -79,7 +73,9 @@ void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit()
     else
         _host.reset();
 
-    VelquinApp app(_providers.get(), 200ms);
+    _test->platform.timing.engineStopAtExit = 200ms;
+    _providers = std::make_unique<Providers>(_test->platform);
+    VelquinApp app(_providers.get());
     QElapsedTimer clock;
     clock.start();
     awaitTask(app._teardownVpn(), 2s);

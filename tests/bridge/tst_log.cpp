@@ -1,11 +1,15 @@
 #include "bridge/log.h"
+#include "recording_log_sink.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcTest, "velquin.test")
 
 namespace {
 
@@ -59,6 +63,7 @@ private slots:
     void withoutUsableHomePrintsOnly_data();
     void withoutUsableHomePrintsOnly();
     void openingIsAttemptedOnce();
+    void sinkTakesLinesAndQtMessages();
 
 private:
     QByteArray _savedHome = qgetenv("HOME");
@@ -164,6 +169,29 @@ void TestLog::openingIsAttemptedOnce()
     qputenv("HOME", _home->path().toUtf8());
     captureStdout([&] { log.write(QStringLiteral("Connect"), QStringLiteral("home now set")); });
     QVERIFY(!QFile::exists(_home->filePath(QStringLiteral(".velquin/velquin.log"))));
+}
+
+void TestLog::sinkTakesLinesAndQtMessages()
+{
+    QStringList printedByQt;
+    {
+        RecordingLogSink sink;
+        const QByteArray printed = captureStdout([] {
+            logLine(QStringLiteral("Connect"), QStringLiteral("through the sink"));
+            qCInfo(lcTest) << "a category message";
+        });
+        // The line is not printed; the category message is, as Qt prints it.
+        QVERIFY(!printed.contains("through the sink"));
+        QCOMPARE(sink.messages(QStringLiteral("Connect")),
+                 QStringList{QStringLiteral("through the sink")});
+        QCOMPARE(sink.qtMessages, QStringList{QStringLiteral("a category message")});
+    }
+    QVERIFY(!QFile::exists(_home->filePath(QStringLiteral(".velquin/velquin.log"))));
+
+    // Without a sink of its own the process logs to its diagnostic log again.
+    const QByteArray printed = captureStdout(
+        [] { logLine(QStringLiteral("Connect"), QStringLiteral("to the diagnostic log")); });
+    QVERIFY(line.match(QString::fromUtf8(printed).trimmed()).hasMatch());
 }
 
 QTEST_GUILESS_MAIN(TestLog)

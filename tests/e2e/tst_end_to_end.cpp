@@ -1,13 +1,8 @@
 #include "await_task.h"
-#include "bridge/log.h"
 #include "dev_server_process.h"
-#include "log_reader.h"
 #include "models/node_selection.h"
-#include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
-#include "platform/fake/in_memory_preferences.h"
-#include "platform/fake/in_memory_secure_storage.h"
-#include "platform/fake/recording_login_item.h"
+#include "recording_log_sink.h"
 #include "services/auth_api.h"
 #include "services/device_identity.h"
 #include "state/app_providers.h"
@@ -15,6 +10,7 @@
 #include "state/connection_provider.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
+#include "test_platform.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -32,13 +28,13 @@ const QString email = QStringLiteral("lan@example.com");
 const QString password = QStringLiteral("tunnel-lizard");
 
 // The region of the last connect attempt the controller logged.
-QString lastConnectRegion()
+QString lastConnectRegion(const RecordingLogSink &log)
 {
     static const QString lead = QStringLiteral("_connect node=");
-    const QStringList lines = loggedMessages(QStringLiteral("Connect"));
-    if (lines.isEmpty() || !lines.last().startsWith(lead))
+    const QString line = log.lastMessage(QStringLiteral("Connect"));
+    if (!line.startsWith(lead))
         return {};
-    return lines.last().mid(lead.size()).section(QLatin1Char(' '), 0, 0);
+    return line.mid(lead.size()).section(QLatin1Char(' '), 0, 0);
 }
 
 } // namespace
@@ -75,13 +71,11 @@ private:
                    .status == 200;
     }
 
+    RecordingLogSink _log;
     QTemporaryDir _data;
     std::unique_ptr<DevServerProcess> _server;
-    ChannelMessenger _messenger;
+    TestPlatform _test;
     std::unique_ptr<SimulatedEngine> _engine;
-    InMemorySecureStorage _storage;
-    InMemoryPreferences _preferences;
-    RecordingLoginItem _loginItem;
     std::unique_ptr<Providers> _providers;
     QString _region;
     // Each step needs the ones before it.
@@ -90,8 +84,6 @@ private:
 
 void TestEndToEnd::initTestCase()
 {
-    // This run's log starts afresh at its first line; marks count from there.
-    logLine(QStringLiteral("Test"), QStringLiteral("end-to-end"));
     QVERIFY(_data.isValid());
     _server =
         std::make_unique<DevServerProcess>(QStringLiteral(VELQUIN_DEVSERVER_PATH), _data.path());
@@ -103,17 +95,11 @@ void TestEndToEnd::initTestCase()
     engineTiming.statsPeriod = 100ms;
     engineTiming.probeLimit = 1s;
     engineTiming.connectLimit = 2s;
-    _engine = std::make_unique<SimulatedEngine>(&_messenger, engineTiming);
+    _engine = std::make_unique<SimulatedEngine>(&_test.messenger, engineTiming);
 
-    Platform platform;
-    platform.messenger = &_messenger;
-    platform.secureStorage = &_storage;
-    platform.preferences = &_preferences;
-    platform.loginItem = &_loginItem;
+    Platform &platform = _test.platform;
     platform.apiBaseUrl = QUrl(_server->baseUrl());
     platform.webBaseUrl = QUrl(_server->baseUrl());
-    platform.packageVersion = QStringLiteral("0.1.0");
-    platform.hostName = QStringLiteral("e2e-host");
     platform.timing.elapsedTick = 50ms;
     platform.timing.watchdogPeriod = 100ms;
     platform.timing.statsFlowing = 1s;
@@ -204,7 +190,7 @@ void TestEndToEnd::connectsWithALiveLatency()
     QCOMPARE(_providers->selectedNodeCodeProvider()->state(), smartSelectCode);
     controller()->toggle();
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
-    _region = lastConnectRegion();
+    _region = lastConnectRegion(_log);
     QVERIFY(!_region.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(_region) >= 1, patience);
     // The engine's own probes of the tunnel's server feed the live latency.
@@ -216,7 +202,7 @@ void TestEndToEnd::connectsWithALiveLatency()
 void TestEndToEnd::stoppedListenerInterruptsTheConnection()
 {
     QCOMPARE(phase(), VpnPhase::on);
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = _log.mark(QStringLiteral("Watchdog"));
     QVERIFY(adminAction(_region, QStringLiteral("stop")));
 
     const QStringList expected{
@@ -235,11 +221,11 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
     QCOMPARE(_providers->selectedNodeCodeProvider()->state(), smartSelectCode);
     controller()->toggle();
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
-    const QString first = lastConnectRegion();
+    const QString first = lastConnectRegion(_log);
     QVERIFY(!first.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(first) >= 1, patience);
 
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = _log.mark(QStringLiteral("Watchdog"));
     QVERIFY(adminAction(first, QStringLiteral("down")));
     QTRY_COMPARE_WITH_TIMEOUT(watchdog.since().value(0),
                               QStringLiteral("server marked node %1 down → unhealthy").arg(first),
@@ -250,7 +236,7 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
     QVERIFY(second != first);
     // The phase stays on until the old tunnel is stopped: wait for the new
     // attempt before waiting for on.
-    QTRY_COMPARE_WITH_TIMEOUT(lastConnectRegion(), second, patience);
+    QTRY_COMPARE_WITH_TIMEOUT(lastConnectRegion(_log), second, patience);
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
     // The engine's tunnel moved from the first node's listener to the second's.
     QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(second) >= 1, patience);

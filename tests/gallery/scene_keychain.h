@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fake/in_memory_secure_storage.h"
+#include "in_memory_secure_storage.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "fake_backend.h"
+#include "in_memory_preferences.h"
 #include "platform/channels/channel_messenger.h"
-#include "platform/fake/in_memory_preferences.h"
-#include "platform/fake/recording_login_item.h"
 #include "platform/platform.h"
+#include "recording_login_item.h"
 #include "scene_keychain.h"
 #include "scriptable_engine_host.h"
 

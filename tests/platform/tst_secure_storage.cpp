@@ -1,5 +1,5 @@
 #include "await_task.h"
-#include "platform/fake/in_memory_secure_storage.h"
+#include "in_memory_secure_storage.h"
 #include "platform/keychain_secure_storage.h"
 
 #include <QTest>

@@ -1,7 +1,9 @@
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
+#include "drain_events.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/simulated_engine.h"
+#include "recording_log_sink.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -104,8 +106,11 @@ void TestSimulatedEngine::tunnelLifecycleAgainstARealListener()
     QTRY_COMPARE(statusesOf(statuses).last(), VpnStatus::error);
 
     const qsizetype before = stats.size();
+    RecordingLogSink log;
     awaitTask(_bridge->stop());
     QTRY_COMPARE(statusesOf(statuses).last(), VpnStatus::off);
+    QCOMPARE(log.qtMessages, QStringList{QStringLiteral("engine: stop requested")});
+    // Three statistics periods: a timer still running would have fired.
     QTest::qWait(300);
     QCOMPARE(stats.size(), before);
 }
@@ -132,7 +137,7 @@ void TestSimulatedEngine::destroyedWithAnOpenTunnelStaysSilent()
 
     // Closing the tunnel on the way out is not a drop to report.
     _engine.reset();
-    QTest::qWait(50);
+    drainPostedEvents();
     QCOMPARE(statusesOf(statuses), (QList{VpnStatus::connecting, VpnStatus::on}));
 }
 
@@ -160,7 +165,7 @@ void TestSimulatedEngine::badRequestsAreRefused()
     QSignalSpy statuses(_bridge.get(), &VpnBridge::statusChanged);
     QVERIFY_THROWS_EXCEPTION(ChannelError, awaitTask(_messenger->invokeMethod(
                                                VpnNativeBridge::methodChannel, method, arguments)));
-    QTest::qWait(50);
+    drainPostedEvents();
     QCOMPARE(statuses.size(), 0);
 }
 

@@ -1,5 +1,5 @@
 #include "await_task.h"
-#include "platform/fake/in_memory_secure_storage.h"
+#include "in_memory_secure_storage.h"
 #include "services/device_identity.h"
 
 #include <QRegularExpression>

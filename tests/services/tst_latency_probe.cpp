@@ -1,4 +1,5 @@
 #include "manual_clock.h"
+#include "scripted_clock.h"
 #include "services/latency_probe.h"
 #include "silent_listener.h"
 
@@ -18,25 +19,6 @@ namespace {
 
 constexpr auto limit = 150ms;
 const QString loopback = QStringLiteral("127.0.0.1");
-
-// Reads back the given moments in order, then keeps the last one.
-class ScriptedClock final : public Clock {
-public:
-    explicit ScriptedClock(QList<int> msReadings)
-        : _readings(std::move(msReadings))
-    {
-    }
-
-    TimePoint now() const override
-    {
-        const int ms = _next < _readings.size() ? _readings[_next++] : _readings.last();
-        return TimePoint(std::chrono::milliseconds(ms));
-    }
-
-private:
-    QList<int> _readings;
-    mutable qsizetype _next = 0;
-};
 
 // Lowers the soft limit on open files for the life of the object.
 class LowerOpenFileLimit {

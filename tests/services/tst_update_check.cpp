@@ -1,24 +1,10 @@
 #include "client_fixture.h"
-#include "platform/url_opener.h"
+#include "recording_url_opener.h"
 #include "services/api_client.h"
 #include "services/update_checker.h"
 #include "services/web_launch.h"
 
 using namespace std::chrono_literals;
-
-namespace {
-
-class RecordingOpener : public UrlOpener {
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
-} // namespace
 
 class TestUpdateCheck : public QObject {
     Q_OBJECT
@@ -138,9 +124,10 @@ void TestUpdateCheck::webUserCenter()
     else
         fixture.backend.answer("POST", QStringLiteral("/v1/auth/web-ticket"),
                                FakeAnswer::json(401, {}));
-    RecordingOpener opener;
+    RecordingUrlOpener &opener = fixture.test.urlOpener;
     awaitTask(openWebUserCenter(fixture.providers->apiClientProvider(),
-                                fixture.providers->platform().webBaseUrl.toString(), &opener));
+                                fixture.providers->platform().webBaseUrl.toString(),
+                                fixture.providers->platform().urlOpener));
     QCOMPARE(opener.opened.size(), 1);
     QCOMPARE(opener.opened.constFirst().toString(QUrl::FullyEncoded), target);
     QCOMPARE(fixture.backend.hits("POST", QStringLiteral("/v1/auth/web-ticket")), 1);

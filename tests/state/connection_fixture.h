@@ -4,15 +4,13 @@
 #include "bridge/vpn_bridge.h"
 #include "fake_backend.h"
 #include "manual_clock.h"
-#include "platform/channels/channel_messenger.h"
-#include "platform/fake/in_memory_preferences.h"
-#include "platform/fake/in_memory_secure_storage.h"
-#include "platform/fake/recording_login_item.h"
+#include "recording_log_sink.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
 #include "state/connection_provider.h"
 #include "state/nodes_provider.h"
+#include "test_platform.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -41,12 +39,11 @@ inline QString configOf(const QString &region)
 // scriptable engine, with the periods scaled down and a manual clock for
 // every comparison of moments.
 struct ConnectionFixture {
+    // First in, last out: it takes every line the providers log.
+    RecordingLogSink log;
     FakeBackend backend;
-    InMemorySecureStorage storage;
-    InMemoryPreferences preferences;
-    RecordingLoginItem loginItem;
-    ChannelMessenger messenger;
-    ScriptableEngineHost host{&messenger};
+    TestPlatform test;
+    ScriptableEngineHost host{&test.messenger};
     ManualClock clock;
     std::unique_ptr<Providers> providers;
 
@@ -80,22 +77,13 @@ struct ConnectionFixture {
                            QStringLiteral("/v1/nodes/n-%1/disconnect").arg(region.toLower()),
                            FakeAnswer::json(200, {}));
         }
-        awaitTask(
-            storage.write(QStringLiteral("velquin_access_token"), QStringLiteral("access-1")));
-        awaitTask(
-            storage.write(QStringLiteral("velquin_refresh_token"), QStringLiteral("refresh-1")));
+        test.signIn(QStringLiteral("access-1"), QStringLiteral("refresh-1"));
 
-        Platform platform;
-        platform.messenger = &messenger;
-        platform.secureStorage = &storage;
-        platform.preferences = &preferences;
-        platform.loginItem = &loginItem;
+        Platform &platform = test.platform;
         platform.apiBaseUrl = QUrl(backend.baseUrl());
-        platform.packageVersion = QStringLiteral("1.0.0");
-        platform.hostName = QStringLiteral("test-host");
         platform.timing = timing;
         platform.clock = &clock;
-        providers = std::make_unique<Providers>(platform);
+        providers = std::make_unique<Providers>(test.platform);
         QTRY_VERIFY(providers->authProvider()->state().isLoggedIn());
         QTRY_COMPARE(providers->nodesProvider()->nodes().size(), regions.size());
     }

@@ -1,7 +1,5 @@
-#include "bridge/log.h"
 #include "connection_fixture.h"
 #include "l10n/app_text.h"
-#include "log_reader.h"
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
@@ -26,9 +24,6 @@ const AppText &zh()
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
-    // This run's log starts afresh at its first line; marks count from there.
-    void initTestCase() { logLine(QStringLiteral("Test"), QStringLiteral("connection tests")); }
-
     void connectsThroughTheEngine();
     void emptyCatalogueIsNotReady_data();
     void emptyCatalogueIsNotReady();
@@ -47,6 +42,7 @@ private slots:
     void ownStopReportIsNotADrop();
     void unechoedStopLeavesTheNextAttemptItsReports_data();
     void unechoedStopLeavesTheNextAttemptItsReports();
+    void stopAnsweredAfterTheLimitChangesNothing();
     void userStopNeverReconnects();
     void statusStreamErrorIsNotADrop();
 
@@ -63,7 +59,7 @@ private slots:
 void TestConnection::connectsThroughTheEngine()
 {
     ConnectionFixture f;
-    const LogMark connectLog{QStringLiteral("Connect")};
+    const auto connectLog = f.log.mark(QStringLiteral("Connect"));
     QSignalSpy changes(f.controller(), &ConnectionController::changed);
     QVERIFY(f.connectAndGoOn());
 
@@ -191,6 +187,7 @@ void TestConnection::elapsedFreezesWhileConnectingAndRestartsOnOn()
     f.host.sendStatus(QStringLiteral("connecting"));
     QTRY_COMPARE(f.phase(), VpnPhase::connecting);
     f.clock.advance(10s);
+    // Five elapsed ticks: a running ticker would have published by now.
     QTest::qWait(50);
     QCOMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(75s));
 
@@ -292,7 +289,7 @@ void TestConnection::ownStopReportIsNotADrop()
     QFETCH(bool, beforeReply);
     ConnectionFixture f;
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.host.neverAnswer(QStringLiteral("stop"));
     f.controller()->onNodeChanged();
     QTRY_COMPARE(f.host.methods().last(), QStringLiteral("stop"));
@@ -349,11 +346,30 @@ void TestConnection::userStopNeverReconnects()
     QCOMPARE(f.controller()->state().message, std::nullopt);
 }
 
+void TestConnection::stopAnsweredAfterTheLimitChangesNothing()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.host.sendStatus(QStringLiteral("connecting"));
+    QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    f.host.neverAnswer(QStringLiteral("stop"));
+    f.controller()->onNodeChanged();
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    const auto failed = std::optional(QStringLiteral("连接失败,请重试"));
+    QCOMPARE(f.controller()->state().message, failed);
+
+    f.host.answerWaiting();
+    f.host.drain();
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, failed);
+    QCOMPARE(f.starts().size(), 1);
+}
+
 void TestConnection::statusStreamErrorIsNotADrop()
 {
     ConnectionFixture f;
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.host.sendStatus(QVariant(QPoint(1, 2)));
     f.host.drain();
     QCOMPARE(watchdog.since(), QStringList());
@@ -367,7 +383,7 @@ void TestConnection::staleProbesMakeTheNodeUnhealthy()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.sendProbes({40});
     QTest::qWait(30);
     for (int second = 5; second <= 45; second += 5) {
@@ -389,7 +405,7 @@ void TestConnection::statisticsGapSuspendsTheJudgement()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.sendProbes({40});
     QTest::qWait(30);
     f.clock.advance(5s);
@@ -440,7 +456,7 @@ void TestConnection::failoverPicksTheFastestOtherNodeUp()
     QVERIFY(f.connectAndGoOn());
     QCOMPARE(f.starts(), QStringList{configOf(QStringLiteral("JP"))});
 
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.serveCatalogue(regions, {QStringLiteral("JP"), QStringLiteral("FR")});
     f.clock.advance(11s);
     QTRY_COMPARE(f.starts().size(), 2);
@@ -456,7 +472,7 @@ void TestConnection::noOtherNodeUpReconnectsInstead()
     const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
     ConnectionFixture f(regions);
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.serveCatalogue(regions, regions);
     f.clock.advance(11s);
     QTRY_COMPARE(f.starts().size(), 2);
@@ -472,7 +488,7 @@ void TestConnection::repeatedDropsEndWithANotice()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     for (int attempt = 1; attempt <= 3; ++attempt) {
         f.host.sendStatus(QStringLiteral("error"));
         QTRY_COMPARE(f.starts().size(), attempt + 1);
@@ -501,7 +517,7 @@ void TestConnection::dropUnderSmartSelectReconnectsTheSameNode()
     f.providers->nodesProvider()->setLivePing(QStringLiteral("n-us"), 5);
     QTRY_COMPARE(f.providers->effectiveNodeProvider()->state().region, QStringLiteral("US"));
 
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.host.sendStatus(QStringLiteral("error"));
     QTRY_COMPARE(f.starts().size(), 2);
     QCOMPARE(f.starts().last(), configOf(QStringLiteral("JP")));
@@ -515,10 +531,11 @@ void TestConnection::watchdogSleepsInTheBackground()
     const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
     ConnectionFixture f(regions);
     QVERIFY(f.connectAndGoOn());
-    const LogMark watchdog{QStringLiteral("Watchdog")};
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.providers->setForeground(false);
     f.serveCatalogue(regions, regions);
     f.clock.advance(11s);
+    // Five watchdog periods: a running watchdog would have judged by now.
     QTest::qWait(150);
     QCOMPARE(watchdog.since(), QStringList());
 

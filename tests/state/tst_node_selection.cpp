@@ -1,11 +1,11 @@
 #include "client_fixture.h"
 #include "models/node_selection.h"
-#include "platform/fake/in_memory_preferences.h"
 #include "state/app_providers.h"
 #include "state/effective_node_holder.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/smart_select_holder.h"
+#include "test_platform.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -21,13 +21,6 @@ FakeAnswer catalogue()
         list.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
                                 {QStringLiteral("region"), QString::fromLatin1(region)}});
     return FakeAnswer::json(200, {{QStringLiteral("nodes"), list}});
-}
-
-Platform platformWith(Preferences *preferences)
-{
-    Platform platform;
-    platform.preferences = preferences;
-    return platform;
 }
 
 } // namespace
@@ -49,10 +42,10 @@ private slots:
     {
         QFETCH(QVariant, stored);
         QFETCH(QString, code);
-        InMemoryPreferences preferences;
+        TestPlatform test;
         if (stored.isValid())
-            preferences.values.insert(QStringLiteral("selected_node_code"), stored);
-        Providers providers(platformWith(&preferences));
+            test.preferences.values.insert(QStringLiteral("selected_node_code"), stored);
+        Providers providers(test.platform);
         SelectedNodeController *selected = providers.selectedNodeCodeProvider();
         QCOMPARE(selected->state(), code);
         QVERIFY(selected->loaded());
@@ -61,7 +54,9 @@ private slots:
 
     void noPreferencesStillLoads()
     {
-        Providers providers{Platform()};
+        TestPlatform test;
+        test.platform.preferences = nullptr;
+        Providers providers(test.platform);
         QCOMPARE(providers.selectedNodeCodeProvider()->state(), smartSelectCode);
         QVERIFY(providers.selectedNodeCodeProvider()->loaded());
         providers.selectedNodeCodeProvider()->select(QStringLiteral("JP"));
@@ -70,9 +65,10 @@ private slots:
 
     void selectionIsStoredAndSurvivesRestart()
     {
-        InMemoryPreferences preferences;
+        TestPlatform test;
+        const InMemoryPreferences &preferences = test.preferences;
         {
-            Providers providers(platformWith(&preferences));
+            Providers providers(test.platform);
             SelectedNodeController *selected = providers.selectedNodeCodeProvider();
             QSignalSpy spy(selected, &SelectedNodeController::changed);
             // Watchers see the new code before it is stored.
@@ -83,7 +79,7 @@ private slots:
             QCOMPARE(spy.count(), 1);
             QCOMPARE(selected->state(), QStringLiteral("HK"));
         }
-        Providers restarted(platformWith(&preferences));
+        Providers restarted(test.platform);
         QCOMPARE(restarted.selectedNodeCodeProvider()->state(), QStringLiteral("HK"));
 
         restarted.selectedNodeCodeProvider()->select(smartSelectCode);

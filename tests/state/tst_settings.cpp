@@ -1,52 +1,33 @@
-#include "log_reader.h"
-#include "platform/channels/channel_messenger.h"
-#include "platform/fake/in_memory_preferences.h"
-#include "platform/fake/recording_login_item.h"
+#include "recording_log_sink.h"
+#include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "state/settings_controller.h"
+#include "test_platform.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-using Call = std::pair<QString, QVariant>;
-
-// The engine side of the method channel: records every call and answers it.
-class RecordingEngine {
-public:
-    explicit RecordingEngine(ChannelMessenger *messenger, bool fail = false)
-    {
-        messenger->setMethodHandler(
-            QStringLiteral("velquin/vpn"),
-            [this, fail](const QString &method, const QVariant &arguments, MethodReply reply) {
-                calls.append({method, arguments});
-                if (fail)
-                    reply.error(QStringLiteral("E"), QStringLiteral("refused"));
-                else
-                    reply.success();
-            });
-    }
-
-    QList<Call> calls;
-};
+using Call = ScriptableEngineHost::Call;
 
 Call killSwitchCall(bool enabled)
 {
     return {QStringLiteral("setKillSwitch"), enabled};
 }
 
+// The test platform with an engine that answers every request.
 struct Fixture {
-    ChannelMessenger messenger;
-    InMemoryPreferences preferences;
-    RecordingLoginItem loginItem;
+    RecordingLogSink log;
+    TestPlatform test;
+    ScriptableEngineHost engine{&test.messenger};
+    InMemoryPreferences &preferences = test.preferences;
+    RecordingLoginItem &loginItem = test.loginItem;
 
     Platform platform(bool withPreferences = true)
     {
-        Platform platform;
-        platform.messenger = &messenger;
+        Platform platform = test.platform;
         platform.preferences = withPreferences ? &preferences : nullptr;
-        platform.loginItem = &loginItem;
         platform.packageVersion = QStringLiteral("2.0.0");
         return platform;
     }
@@ -61,14 +42,14 @@ private slots:
     void firstStartUsesDefaultsAndAppliesThem()
     {
         Fixture fixture;
-        RecordingEngine engine(&fixture.messenger);
+        ScriptableEngineHost &engine = fixture.engine;
         Providers providers(fixture.platform());
         SettingsController *settings = providers.settingsProvider();
         const AppSettings expected{true, false, true, true, true};
         QCOMPARE(settings->state(), expected);
         QCOMPARE(fixture.loginItem.requests, QList<bool>{true});
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(true)});
-        QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
+        QCOMPARE(fixture.log.lastMessage(QStringLiteral("Settings")),
                  QStringLiteral("loaded autoConnect=false autostart=true"));
         QVERIFY(fixture.preferences.values.isEmpty());
         QCOMPARE(providers.appVersionProvider(), QStringLiteral("v2.0.0"));
@@ -103,13 +84,13 @@ private slots:
         Fixture fixture;
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             fixture.preferences.setBool(it.key(), it->toBool());
-        RecordingEngine engine(&fixture.messenger);
+        ScriptableEngineHost &engine = fixture.engine;
         Providers providers(fixture.platform());
         const AppSettings expected{autostart, autoConnect, smartRoute, killSwitch, true};
         QCOMPARE(providers.settingsProvider()->state(), expected);
         QCOMPARE(fixture.loginItem.requests, QList<bool>{autostart});
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(killSwitch)});
-        QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
+        QCOMPARE(fixture.log.lastMessage(QStringLiteral("Settings")),
                  QStringLiteral("loaded autoConnect=%1 autostart=%2")
                      .arg(QVariant(autoConnect).toString(), QVariant(autostart).toString()));
     }
@@ -117,7 +98,7 @@ private slots:
     void settersStoreThenApply()
     {
         Fixture fixture;
-        RecordingEngine engine(&fixture.messenger);
+        ScriptableEngineHost &engine = fixture.engine;
         {
             Providers providers(fixture.platform());
             SettingsController *settings = providers.settingsProvider();
@@ -137,7 +118,7 @@ private slots:
 
             settings->setAutoConnect(true);
             QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_auto_connect")), true);
-            QCOMPARE(lastLoggedMessage(QStringLiteral("Settings")),
+            QCOMPARE(fixture.log.lastMessage(QStringLiteral("Settings")),
                      QStringLiteral("setAutoConnect=true persisted"));
 
             QCOMPARE(spy.count(), 4);
@@ -160,7 +141,9 @@ private slots:
     {
         Fixture fixture;
         fixture.loginItem.refuse = true;
-        RecordingEngine engine(&fixture.messenger, true);
+        ScriptableEngineHost &engine = fixture.engine;
+        engine.failWith(QStringLiteral("setKillSwitch"), QStringLiteral("E"),
+                        QStringLiteral("refused"));
         Providers providers(fixture.platform());
         SettingsController *settings = providers.settingsProvider();
         QTRY_COMPARE(engine.calls.size(), 1);
@@ -175,7 +158,6 @@ private slots:
     void withoutPreferencesDefaultsHoldForTheRun()
     {
         Fixture fixture;
-        RecordingEngine engine(&fixture.messenger);
         Providers providers(fixture.platform(false));
         SettingsController *settings = providers.settingsProvider();
         const AppSettings defaults{true, false, true, true, true};

@@ -2,8 +2,6 @@
 
 #include "bridge/vpn_bridge.h"
 
-#include <QEventLoop>
-
 ScriptableEngineHost::ScriptableEngineHost(ChannelMessenger *messenger, QObject *parent)
     : QObject(parent)
     , _messenger(messenger)
@@ -64,17 +62,6 @@ void ScriptableEngineHost::sendStatus(const QVariant &event)
 void ScriptableEngineHost::sendStats(const QVariant &event)
 {
     _messenger->sendEvent(VpnNativeBridge::statsChannel, event);
-}
-
-void ScriptableEngineHost::drain()
-{
-    // Every delivery is queued in order, so the sentinel comes last.
-    const QString sentinel = QStringLiteral("velquin/test/sentinel");
-    QEventLoop loop;
-    EventSubscription *subscription = _messenger->listen(sentinel, &loop);
-    connect(subscription, &EventSubscription::event, &loop, &QEventLoop::quit);
-    _messenger->sendEvent(sentinel, {});
-    loop.exec();
 }
 
 QStringList ScriptableEngineHost::methods() const

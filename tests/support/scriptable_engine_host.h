@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drain_events.h"
 #include "platform/channels/channel_messenger.h"
 
 #include <QHash>
@@ -16,6 +17,8 @@ public:
     struct Call {
         QString method;
         QVariant arguments;
+
+        bool operator==(const Call &) const = default;
     };
 
     explicit ScriptableEngineHost(ChannelMessenger *messenger, QObject *parent = nullptr);
@@ -30,9 +33,9 @@ public:
 
     void sendStatus(const QVariant &event);
     void sendStats(const QVariant &event);
-    // Returns once everything the engine sent before has been delivered: the
-    // sentinel that ends a check that something did not happen.
-    void drain();
+    // Returns once everything sent either way, and all it set off, has been
+    // delivered (drainPostedEvents).
+    void drain() { drainPostedEvents(); }
 
     QList<Call> calls;
     QStringList methods() const;

@@ -1,5 +1,5 @@
 #include "client_fixture.h"
-#include "platform/fake/recording_url_opener.h"
+#include "recording_url_opener.h"
 #include "state/app_text_holder.h"
 #include "state/theme_mode_holder.h"
 #include "ui/device_rows.h"

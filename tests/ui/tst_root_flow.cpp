@@ -1,7 +1,7 @@
 #include "bridge/log.h"
 #include "client_fixture.h"
 #include "connection_fixture.h"
-#include "log_reader.h"
+#include "recording_log_sink.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
@@ -44,7 +44,7 @@ struct FlowFixture {
     Providers *providers() { return client.providers.get(); }
     void setAutoConnect(bool on)
     {
-        client.preferences.setBool(SettingsController::autoConnectKey, on);
+        client.test.preferences.setBool(SettingsController::autoConnectKey, on);
     }
 };
 
@@ -157,8 +157,9 @@ void TestRootFlow::deviceLimitReplacesTheHomeShell()
 
 void TestRootFlow::homeLineOnlyOnce()
 {
-    const LogMark log{QStringLiteral("AutoConnect")};
     FlowFixture f;
+    // Everything from the start of the fixture counts.
+    const RecordingLogSink::Mark log{&f.client.log, QStringLiteral("AutoConnect"), 0};
     awaitTask(f.providers()->authProvider()->logout());
     QCOMPARE(f.flow.screen(), RootScreen::signIn);
     awaitTask(f.providers()->authProvider()->saveTokens(
@@ -197,7 +198,7 @@ void TestRootFlow::failedCheckChangesNothing()
         f.client.backend.stop();
     else
         f.client.backend.answer("GET", sessionPath, FakeAnswer::json(status, {}));
-    const LogMark session{QStringLiteral("Session")};
+    const auto session = f.client.log.mark(QStringLiteral("Session"));
     QSignalSpy dialog(&f.flow, &RootFlow::forcedLogoutDialogChanged);
     awaitTask(f.flow._checkSession());
     QCOMPARE(dialog.size(), 0);
@@ -211,7 +212,7 @@ void TestRootFlow::inactiveSessionSignsOutAfterTheDialog()
     FlowFixture f;
     QVERIFY(f.client.connectAndGoOn());
     f.client.backend.answer("GET", sessionPath, sessionAnswer(false));
-    const LogMark session{QStringLiteral("Session")};
+    const auto session = f.client.log.mark(QStringLiteral("Session"));
 
     f.flow._checkSession();
     QTRY_VERIFY(f.flow.forcedLogoutDialog());
@@ -225,7 +226,7 @@ void TestRootFlow::inactiveSessionSignsOutAfterTheDialog()
     f.flow.closeForcedLogoutDialog();
     QTRY_COMPARE(f.flow.screen(), RootScreen::signIn);
     QTRY_VERIFY(!f.flow.forcedLogoutInProgress());
-    QCOMPARE(f.client.storage.peek(QStringLiteral("velquin_access_token")), std::nullopt);
+    QCOMPARE(f.client.test.storage.peek(QStringLiteral("velquin_access_token")), std::nullopt);
     // The tunnel that was up is stopped.
     QTRY_COMPARE(f.client.phase(), VpnPhase::off);
     QVERIFY(f.client.host.methods().contains(QStringLiteral("stop")));
@@ -236,7 +237,7 @@ void TestRootFlow::overlappingTicksShowOneDialog()
     FlowFixture f({QStringLiteral("JP")}, withValidityCheck(10ms));
     // Every answer takes several periods, so checks overlap.
     f.client.backend.answer("GET", sessionPath, sessionAnswer(false, 60ms));
-    const LogMark session{QStringLiteral("Session")};
+    const auto session = f.client.log.mark(QStringLiteral("Session"));
     QSignalSpy dialog(&f.flow, &RootFlow::forcedLogoutDialogChanged);
 
     f.flow.homeDrawn();
@@ -264,7 +265,7 @@ void TestRootFlow::autoConnectsToTheSelectedNode()
     f.providers()->selectedNodeCodeProvider()->select(QStringLiteral("US"));
     f.providers()->localeProvider()->set(AppLang::en);
     QSignalSpy toasts(&f.toast, &ToastCenter::shown);
-    const LogMark log{QStringLiteral("AutoConnect")};
+    const auto log = f.client.log.mark(QStringLiteral("AutoConnect"));
 
     f.flow.homeDrawn();
     QCOMPARE(log.since(), QStringList({
@@ -286,7 +287,7 @@ void TestRootFlow::autoConnectOffDoesNotConnect()
     FlowFixture f;
     f.setAutoConnect(false);
     QSignalSpy toasts(&f.toast, &ToastCenter::shown);
-    const LogMark log{QStringLiteral("AutoConnect")};
+    const auto log = f.client.log.mark(QStringLiteral("AutoConnect"));
     f.flow.homeDrawn();
     QCOMPARE(log.since().last(),
              QStringLiteral("NOT connecting (autoConnect=false phase=VpnPhase.off)"));
@@ -301,7 +302,7 @@ void TestRootFlow::alreadyConnectedIsNotConnectedAgain()
     FlowFixture f;
     f.setAutoConnect(true);
     QVERIFY(f.client.connectAndGoOn());
-    const LogMark log{QStringLiteral("AutoConnect")};
+    const auto log = f.client.log.mark(QStringLiteral("AutoConnect"));
     f.flow.homeDrawn();
     QCOMPARE(
         log.since().mid(2),
@@ -316,7 +317,7 @@ void TestRootFlow::autoConnectWaitsForTheCatalogue()
 {
     FlowFixture f(QStringList{});
     f.setAutoConnect(true);
-    const LogMark log{QStringLiteral("AutoConnect")};
+    const auto log = f.client.log.mark(QStringLiteral("AutoConnect"));
     f.flow.homeDrawn();
     QCOMPARE(log.since(), QStringList({
                               QStringLiteral("armed; waiting for settings loaded + nodes ready"),
@@ -351,7 +352,7 @@ void TestRootFlow::pollingGivesUpButChangesStillCount()
     timing.autoConnectPoll = 2ms;
     FlowFixture f(QStringList{}, timing);
     f.setAutoConnect(false);
-    const LogMark log{QStringLiteral("AutoConnect")};
+    const auto log = f.client.log.mark(QStringLiteral("AutoConnect"));
     f.flow.homeDrawn();
     // One check at once and one on each of 30 firings.
     QTRY_COMPARE(log.since().size(), 1 + 1 + 30);
@@ -372,7 +373,7 @@ void TestRootFlow::autoConnectIsArmedOncePerRun()
 {
     FlowFixture f;
     f.setAutoConnect(false);
-    const LogMark log{QStringLiteral("AutoConnect")};
+    const auto log = f.client.log.mark(QStringLiteral("AutoConnect"));
     f.flow.homeDrawn();
     QVERIFY(f.flow.homeStarted());
     const int lines = int(log.since().size());

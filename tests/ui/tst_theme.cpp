@@ -1,4 +1,4 @@
-#include "platform/fake/fixed_system_appearance.h"
+#include "fixed_system_appearance.h"
 #include "state/app_providers.h"
 #include "state/theme_mode_holder.h"
 #include "ui/theme/theme_controller.h"

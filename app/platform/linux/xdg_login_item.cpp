@@ -4,16 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
 QString autostartDir()
 {
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // A relative value is invalid by the base-directory rules and is ignored.
-    if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome))
-        return configHome + QStringLiteral("/autostart");
-    return QDir::homePath() + QStringLiteral("/.config/autostart");
+    // $XDG_CONFIG_HOME, or ~/.config when it is unset, empty or relative.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }
 
 } // namespace

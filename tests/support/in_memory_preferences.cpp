@@ -1,4 +1,4 @@
-#include "platform/fake/in_memory_preferences.h"
+#include "in_memory_preferences.h"
 
 std::optional<bool> InMemoryPreferences::boolValue(const QString &key) const
 {

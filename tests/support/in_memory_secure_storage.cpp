@@ -1,4 +1,4 @@
-#include "platform/fake/in_memory_secure_storage.h"
+#include "in_memory_secure_storage.h"
 
 QCoro::Task<std::optional<QString>> InMemorySecureStorage::read(QString key)
 {

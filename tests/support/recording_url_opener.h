@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// Remembers every address it was asked to open and opens none.
-class RecordingUrlOpener : public UrlOpener {
+// A URL opener for tests: remembers every address it was asked to open.
+class RecordingUrlOpener final : public UrlOpener {
 public:
     bool open(const QUrl &url) override
     {
