@@ -56,6 +56,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
     QApplication::setApplicationVersion(packageVersion());
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(desktopAppId());
     QApplication::setQuitOnLastWindowClosed(false);
 
     const DeploymentSettingsResult deployment =
