@@ -79,11 +79,16 @@ bool ControlServer::listen(const QString &folder)
         return false;
     }
     const QString path = controlSocketPath(folder);
+    // Listening would replace the socket of a live instance without a word.
+    if (answered(path)) {
+        logLine(tag, QStringLiteral("another instance answers on %1; command line control is off")
+                         .arg(path));
+        return false;
+    }
+    // What an instance that did not end cleanly left behind.
+    QLocalServer::removeServer(path);
     _server.setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by an instance that did not end cleanly answers nobody.
-    if (!_server.listen(path) && _server.serverError() == QAbstractSocket::AddressInUseError &&
-        !answered(path) && QLocalServer::removeServer(path))
-        _server.listen(path);
+    _server.listen(path);
     if (!_server.isListening()) {
         logLine(tag, QStringLiteral("cannot listen on %1: %2; command line control is off")
                          .arg(path, _server.errorString()));
@@ -119,8 +124,11 @@ QCoro::Task<> ControlServer::_serve(QLocalSocket *socket)
         request
             ? QStringLiteral("request %1").arg(QString::fromUtf8(encodeRequest(*request)).trimmed())
             : QStringLiteral("request not understood"));
-    const ControlReply reply =
-        request ? co_await _answer(*request) : _reply(ControlResult::badRequest);
+    // No co_await inside a conditional expression: GCC 12 destroys its
+    // temporaries twice.
+    ControlReply reply = _reply(ControlResult::badRequest);
+    if (request)
+        reply = co_await _answer(*request);
     if (!self || !alive)
         co_return;
     socket->write(encodeReply(reply));
@@ -170,14 +178,16 @@ QCoro::Task<ControlReply> ControlServer::_connect(std::optional<QString> code)
             co_return _reply(ControlResult::unknownNode);
         }
         SelectedNodeController *selected = _providers->selectedNodeCodeProvider();
-        if (*selection != selected->state()) {
-            selected->select(*selection);
-            if (!idle)
-                co_await withDeadline(connection->onNodeChanged(),
-                                      milliseconds(deadline.remainingTime()));
-            if (!self)
-                co_return {};
-        }
+        EffectiveNodeHolder *effective = _providers->effectiveNodeProvider();
+        const QString inUse = effective->state().id;
+        selected->select(*selection);
+        // Picking the node already in use (say, the one smart select chose)
+        // leaves the connection as it is.
+        if (!idle && effective->state().id != inUse)
+            co_await withDeadline(connection->onNodeChanged(),
+                                  milliseconds(deadline.remainingTime()));
+        if (!self)
+            co_return {};
     }
     if (idle)
         connection->toggle();

@@ -39,8 +39,9 @@ QCoro::Task<ControlAnswer> askInstance(QString folder, ControlRequest request, C
     const auto reply = line ? parseReply(*line) : std::nullopt;
     if (!reply)
         co_return ControlAnswer{Failure::noAnswer, std::nullopt};
-    if (request.command == ControlCommand::quit && reply->result == ControlResult::ok &&
-        !co_await waitForClose(&socket, limits.quitting))
-        co_return ControlAnswer{Failure::noAnswer, reply};
-    co_return ControlAnswer{Failure::none, reply};
+    if (request.command != ControlCommand::quit || reply->result != ControlResult::ok)
+        co_return ControlAnswer{Failure::none, reply};
+    // Quit is done when the instance has ended, which closes the connection.
+    const bool ended = co_await waitForClose(&socket, limits.quitting);
+    co_return ControlAnswer{ended ? Failure::none : Failure::noAnswer, reply};
 }
