@@ -23,6 +23,8 @@ using namespace std::chrono;
 
 namespace {
 
+const QString tag = QStringLiteral("Control");
+
 // How long a client may take to send its request.
 constexpr milliseconds requestLimit{2000};
 
@@ -67,7 +69,6 @@ ControlServer::~ControlServer() = default;
 
 bool ControlServer::listen(const QString &folder)
 {
-    const QString tag = QStringLiteral("Control");
     if (folder.isEmpty()) {
         logLine(tag, QStringLiteral("no runtime folder; command line control is off"));
         return false;
@@ -102,7 +103,6 @@ QCoro::Task<> ControlServer::_serve(QLocalSocket *socket)
 {
     QPointer<ControlServer> self(this);
     QPointer<QLocalSocket> alive(socket);
-    const QString tag = QStringLiteral("Control");
     // The folder keeps others out; the peer's user is checked all the same.
     if (!isOwnUser(socket->socketDescriptor())) {
         logLine(tag, QStringLiteral("refused a client of another user"));
