@@ -1,4 +1,7 @@
 #include "bridge/log.h"
+#include "control/control_channel.h"
+#include "control_command.h"
+#include "control_server.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/deployment_settings.h"
@@ -48,6 +51,16 @@ void placeMainWindow(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A control command talks to the running instance and ends: no window,
+    // no tray, no single-instance signal.
+    if (isControlCommandLine(arguments)) {
+        QCoreApplication app(argc, argv);
+        return execControlCommand();
+    }
+
     // Latency probes of a large catalogue need many sockets.
     raiseOpenFileLimit();
     // The diagnostic log and the engine's messages take one path from the start.
@@ -129,5 +142,9 @@ int main(int argc, char *argv[])
     }
 
     root.setUp(&trayService, &lifecycle);
+    ControlServer control(&providers);
+    QObject::connect(&control, &ControlServer::quitRequested, &trayService,
+                     [&trayService] { trayService.quit(); });
+    control.listen(controlFolder());
     return QApplication::exec();
 }
