@@ -7,6 +7,7 @@
 #include "platform/network_reachability.h"
 #include "platform/sleep_monitor.h"
 #include "state/connection_provider.h"
+#include "util/printable.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QCoro::Task<> ConnectionController::_onGoingToSleep()
     }
     logLine(QStringLiteral("Power"),
             QStringLiteral("going to sleep while %1 → stopping, %2 follows on waking")
-                .arg(phaseName(_state.phase), _nodeInUse().region));
+                .arg(phaseName(_state.phase), printable(_nodeInUse().region)));
     // The system sleeps once the engine has stopped.
     const SleepMonitor::Hold hold = _c.sleep->holdSleep();
     co_await _suspend();
@@ -49,7 +50,7 @@ void ConnectionController::_onReachableChanged(bool reachable)
     }
     logLine(QStringLiteral("Network"),
             QStringLiteral("unreachable while %1 → stopping, %2 follows when it returns")
-                .arg(phaseName(_state.phase), _nodeInUse().region));
+                .arg(phaseName(_state.phase), printable(_nodeInUse().region)));
     _suspend();
 }
 
@@ -77,7 +78,8 @@ void ConnectionController::_resumeWhenPossible()
     // Drops while the network was gone say nothing about the node.
     _reconnectAttempts = 0;
     logLine(QStringLiteral("Connect"),
-            QStringLiteral("reconnect to %1 after sleep or a network loss").arg(node.region));
+            QStringLiteral("reconnect to %1 after sleep or a network loss")
+                .arg(printable(node.region)));
     _connect(node);
 }
 

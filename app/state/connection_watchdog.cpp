@@ -7,6 +7,7 @@
 #include "state/connection_provider.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
+#include "util/printable.h"
 
 #include <algorithm>
 
@@ -149,9 +150,9 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
 QCoro::Task<> ConnectionController::_handleUnexpectedOff()
 {
     if (!_networkReachable()) {
-        logLine(
-            QStringLiteral("Network"),
-            QStringLiteral("unreachable → %1 follows when it returns").arg(_nodeInUse().region));
+        logLine(QStringLiteral("Network"),
+                QStringLiteral("unreachable → %1 follows when it returns")
+                    .arg(printable(_nodeInUse().region)));
         co_await _suspend();
         co_return;
     }
