@@ -10,8 +10,10 @@
 #include "platform/host_info.h"
 #include "platform/keychain_secure_storage.h"
 #include "platform/login_item.h"
+#include "platform/network_reachability.h"
 #include "platform/open_file_limit.h"
 #include "platform/settings_preferences.h"
+#include "platform/sleep_monitor.h"
 #include "platform/system_appearance.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
@@ -106,6 +108,8 @@ int main(int argc, char *argv[])
     SettingsPreferences preferences;
     DesktopUrlOpener urlOpener;
     const auto systemAppearance = makeSystemAppearance();
+    const auto sleepMonitor = makeSleepMonitor();
+    const auto networkReachability = makeNetworkReachability();
     Platform platform;
     platform.messenger = &messenger;
     platform.secureStorage = &secureStorage;
@@ -113,6 +117,8 @@ int main(int argc, char *argv[])
     platform.urlOpener = &urlOpener;
     platform.loginItem = loginItem.get();
     platform.systemAppearance = systemAppearance.get();
+    platform.sleepMonitor = sleepMonitor.get();
+    platform.networkReachability = networkReachability.get();
     platform.packageVersion = packageVersion();
     platform.hostName = localHostName();
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;
