@@ -46,6 +46,8 @@ Rectangle {
 
             required property string modelData
 
+            // Above the shell, which is made again when the form factor changes.
+            z: 1
             anchors.fill: parent
             color: Theme.scheme.bg
 
