@@ -111,6 +111,7 @@ void TestControls::init()
 
 void TestControls::cleanup()
 {
+    QAccessible::setActive(false);
     _engine.reset();
     _views.reset();
     _providers.reset();
@@ -232,7 +233,6 @@ void TestControls::screenReaderSeesRolesAndStates()
                 .contains(QAccessibleActionInterface::pressAction()));
     QCOMPARE(face(item(QStringLiteral("menu"))->nextItemInFocusChain())->role(),
              QAccessible::MenuItem);
-    QAccessible::setActive(false);
 }
 
 void TestControls::menuCardMovesWithArrowsAndClosesOnEscape()
