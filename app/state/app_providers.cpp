@@ -257,6 +257,7 @@ ConnectionController *Providers::connectionProvider()
         collaborators.connectApiFactory = connectApiFactoryProvider();
         _connection = new ConnectionController(std::move(collaborators), _platform.timing,
                                                _platform.clock, this);
+        _connection->setForeground(_foreground);
         connect(this, &Providers::foregroundChanged, _connection,
                 &ConnectionController::setForeground);
     }
@@ -272,5 +273,6 @@ VpnStatsHolder *Providers::vpnStatsProvider()
 
 void Providers::setForeground(bool foreground)
 {
+    _foreground = foreground;
     emit foregroundChanged(foreground);
 }
