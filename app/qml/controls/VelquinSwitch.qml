@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // A 46 x 28 toggle that keeps no state: the owner passes `on` and gets the
 // negated value from `switched` on a press. The knob and the track's colour
 // move over 220 ms.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     property bool on: false
