@@ -132,7 +132,6 @@ int main(int argc, char *argv[])
         return 1;
     TrayService trayService(window);
     tray = &trayService;
-    trayService.init();
 
     placeMainWindow(window);
     traceFirstFrame(window);

@@ -40,14 +40,16 @@ TrayService::TrayService(QWindow *window, QObject *parent)
     : QObject(parent)
     , _window(window)
 {
+    _window->installEventFilter(this);
 }
 
 TrayService::~TrayService() = default;
 
 void TrayService::init()
 {
-    _window->installEventFilter(this);
-
+    // A quit asked for before the first screen was drawn leaves no icon behind.
+    if (_quitting)
+        return;
     _menu = std::make_unique<QMenu>();
     // Fixed texts: the tray menu does not follow the UI language.
     connect(_menu->addAction(QStringLiteral("显示主界面")), &QAction::triggered, this,

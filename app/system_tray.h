@@ -25,7 +25,8 @@ bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal,
                           std::chrono::milliseconds signalLimit = Timing{}.instanceSignal);
 
 // The tray icon with its menu, and the window's close button turned into
-// hiding. Owns the tray icon and its menu; the window is only watched.
+// hiding from construction on. Owns the tray icon and its menu, made by
+// init(); the window is only watched.
 class TrayService : public QObject {
     Q_OBJECT
 public:

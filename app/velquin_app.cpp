@@ -20,6 +20,9 @@ VelquinApp::VelquinApp(Providers *providers, QObject *parent)
     , _views(std::make_unique<ViewProviders>(providers))
     , _engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The stored sign-in is read while the window is built, so that the
+    // splash shows only as long as the keychain takes beyond that.
+    _providers->authProvider();
     linkQmlModules();
     loadVelquinFonts();
     _engine->addImportPath(QStringLiteral("qrc:/"));
@@ -41,32 +44,61 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
     };
     connect(lifecycle, &AppLifecycle::quitRequested, tray, [tray] { tray->quit(); });
 
-    // Reading the settings applies the login item and the kill switch. A shown
-    // window gets its first frame out before that work.
-    const auto applySettings = [this] { _providers->settingsProvider(); };
-    if (_window && _window->isVisible())
-        connect(_window, &QQuickWindow::frameSwapped, this, applySettings,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    else
-        applySettings();
-    // The watchdog runs only while the window is shown.
+    // The tray icon and its menu; reading the settings, which applies the
+    // login item and the kill switch; and the notices, which build the
+    // connection controller over every holder it watches. A shown window
+    // gets the first frame of its first real screen out before that work.
+    _afterFirstScreen([this, tray] {
+        tray->init();
+        _providers->settingsProvider();
+        if (_window)
+            _watchWhileHidden(tray);
+    });
+    // The watchdog runs only while the window is shown; a start in the tray
+    // (--autostart) is a start in the background.
     if (_window) {
+        _providers->setForeground(_window->isVisible());
         connect(_window, &QWindow::visibleChanged, _providers, &Providers::setForeground);
-        const auto seen = [](QWindow::Visibility v) {
-            return v != QWindow::Hidden && v != QWindow::Minimized;
-        };
-        auto *notices =
-            new HiddenNotices(_providers->connectionProvider(), _providers->authProvider(),
-                              _providers->appTextProvider(), seen(_window->visibility()), this);
-        connect(_window, &QWindow::visibilityChanged, notices,
-                [notices, seen](QWindow::Visibility v) { notices->setWindowShown(seen(v)); });
-        connect(notices, &HiddenNotices::notify, tray, &TrayService::showNotice);
-        RootFlow *flow = _views->rootFlow();
-        connect(flow, &RootFlow::forcedLogoutDialogChanged, notices, [flow, notices] {
-            if (flow->forcedLogoutDialog())
-                notices->sessionEnded();
-        });
     }
+}
+
+void VelquinApp::_afterFirstScreen(const std::function<void()> &work)
+{
+    if (!_window || !_window->isVisible()) {
+        work();
+        return;
+    }
+    // Queued, so that the work starts after the frame, not inside its swap.
+    auto *waiter = new QObject(this);
+    auto done = std::make_shared<bool>(false);
+    connect(
+        _window, &QQuickWindow::frameSwapped, waiter,
+        [this, waiter, done, work] {
+            if (*done || _views->rootFlow()->screen() == RootScreen::splash)
+                return;
+            *done = true;
+            waiter->deleteLater();
+            work();
+        },
+        Qt::QueuedConnection);
+}
+
+void VelquinApp::_watchWhileHidden(TrayService *tray)
+{
+    const auto seen = [](QWindow::Visibility v) {
+        return v != QWindow::Hidden && v != QWindow::Minimized;
+    };
+    auto *notices =
+        new HiddenNotices(_providers->connectionProvider(), _providers->authProvider(),
+                          _providers->appTextProvider(), seen(_window->visibility()), this);
+    connect(_window, &QWindow::visibilityChanged, notices,
+            [notices, seen](QWindow::Visibility v) { notices->setWindowShown(seen(v)); });
+    connect(notices, &HiddenNotices::notify, tray, &TrayService::showNotice);
+    RootFlow *flow = _views->rootFlow();
+    connect(flow, &RootFlow::forcedLogoutDialogChanged, notices, [flow, notices] {
+        if (flow->forcedLogoutDialog())
+            notices->sessionEnded();
+    });
 }
 
 QCoro::Task<> VelquinApp::_teardownVpn()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <functional>
 #include <memory>
 
 class AppLifecycle;
@@ -35,6 +36,12 @@ public:
     QCoro::Task<> _teardownVpn();
 
 private:
+    // Runs work once the shown window has drawn a screen after the splash,
+    // or at once when the window is hidden.
+    void _afterFirstScreen(const std::function<void()> &work);
+    // The tray's notices of what happens while the window is hidden.
+    void _watchWhileHidden(TrayService *tray);
+
     Providers *_providers;
     std::unique_ptr<ViewProviders> _views;
     std::unique_ptr<QQmlApplicationEngine> _engine;

@@ -259,6 +259,7 @@ ConnectionController *Providers::connectionProvider()
         collaborators.network = _platform.networkReachability;
         _connection = new ConnectionController(std::move(collaborators), _platform.timing,
                                                _platform.clock, this);
+        _connection->setForeground(_foreground);
         connect(this, &Providers::foregroundChanged, _connection,
                 &ConnectionController::setForeground);
     }
@@ -274,5 +275,6 @@ VpnStatsHolder *Providers::vpnStatsProvider()
 
 void Providers::setForeground(bool foreground)
 {
+    _foreground = foreground;
     emit foregroundChanged(foreground);
 }

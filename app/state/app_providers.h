@@ -96,6 +96,8 @@ public:
 
     // The application came to the foreground (true) or went to the background.
     void setForeground(bool foreground);
+    // Whether the main window is shown; holders made later start from it.
+    bool foreground() const { return _foreground; }
 
     // The connection state machine, and the engine's latest statistics.
     ConnectionController *connectionProvider();
@@ -110,6 +112,7 @@ private:
     bool _isConnected() const;
 
     Platform _platform;
+    bool _foreground = true;
     VpnBridge *_vpnBridge = nullptr;
     LocaleController *_locale = nullptr;
     AppTextHolder *_appText = nullptr;

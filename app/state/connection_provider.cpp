@@ -99,6 +99,7 @@ QCoro::Task<> ConnectionController::onNodeChanged()
 
 void ConnectionController::setForeground(bool foreground)
 {
+    _foreground = foreground;
     if (!foreground) {
         _stopWatchdog();
         return;
@@ -245,7 +246,9 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
         _stopEcho.reset();
         _publish(_state.withPhase(VpnPhase::on));
         _startElapsed();
-        _startWatchdog();
+        // In the background the watchdog waits for the window to return.
+        if (_foreground)
+            _startWatchdog();
         return;
     case VpnStatus::off:
     case VpnStatus::error:

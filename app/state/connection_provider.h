@@ -133,6 +133,8 @@ private:
     std::optional<Clock::TimePoint> _connectedSince;
     QTimer _watchdogTimer;
     bool _healthCheckRunning = false;
+    // The main window is shown; the watchdog runs only then.
+    bool _foreground = true;
     // Moves on whenever the watchdog stops, so a check that resumes later knows.
     Generation _watchdogRun;
     std::optional<Clock::TimePoint> _lastGoodProbeAt;

@@ -82,6 +82,7 @@ ConnectFigures connectFigures(const ConnectionState &connection, const Node &nod
 ConnectionView::ConnectionView(Providers *providers, QObject *parent)
     : QObject(parent)
     , _providers(providers)
+    , _foreground(providers->foreground())
 {
     // The controller publishes every tick of the elapsed time while on.
     connect(providers->connectionProvider(), &ConnectionController::changed, this,

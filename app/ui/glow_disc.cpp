@@ -1,13 +1,77 @@
 #include "ui/glow_disc.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGImageNode>
 #include <cmath>
 
-GlowDisc::GlowDisc(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+namespace {
+
+// The stretch over which the glow fades: from the full colour inside inner
+// to nothing at outer, both measured from the disc's centre.
+struct Falloff {
+    qreal inner;
+    qreal outer;
+};
+
+Falloff falloffOf(const GlowShape &shape)
 {
-    setAntialiasing(true);
+    // A gaussian blur of a disc falls off over about the blur radius on
+    // either side of its (spread) edge.
+    const qreal edge = shape.diameter / 2 + shape.spread;
+    return {std::max<qreal>(0, edge - shape.blur), edge + shape.blur};
+}
+
+} // namespace
+
+qreal GlowShape::reach() const
+{
+    return blur + spread + std::abs(yOffset);
+}
+
+qreal glowScale(const GlowShape &shape)
+{
+    const Falloff falloff = falloffOf(shape);
+    return std::min<qreal>(1, 64 / std::max<qreal>(falloff.outer - falloff.inner, 1));
+}
+
+QImage paintGlow(const QSizeF &size, const GlowShape &shape, const QColor &color, qreal scale)
+{
+    QImage picture(std::max(1, int(std::ceil(size.width() * scale))),
+                   std::max(1, int(std::ceil(size.height() * scale))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    if (shape.diameter <= 0 || size.isEmpty())
+        return picture;
+    QPainter painter(&picture);
+    // The picture covers the item exactly, so that stretched it lies in place.
+    painter.scale(picture.width() / size.width(), picture.height() / size.height());
+    const QPointF centre(size.width() / 2, size.height() / 2 + shape.yOffset);
+    const Falloff falloff = falloffOf(shape);
+    // Smoothstep stops come close to the blur's fall.
+    QRadialGradient gradient(centre, falloff.outer);
+    const int steps = 8;
+    for (int i = 0; i <= steps; ++i) {
+        const qreal t = qreal(i) / steps;
+        const qreal fade = 1 - t * t * (3 - 2 * t);
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * fade));
+        gradient.setColorAt((falloff.inner + t * (falloff.outer - falloff.inner)) / falloff.outer,
+                            c);
+    }
+    gradient.setColorAt(0, color);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, falloff.outer, falloff.outer);
+    return picture;
+}
+
+GlowDisc::GlowDisc(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
 }
 
 void GlowDisc::setColor(const QColor &color)
@@ -16,71 +80,80 @@ void GlowDisc::setColor(const QColor &color)
         return;
     _color = color;
     emit changed();
-    update();
+    _repaint();
 }
 
 void GlowDisc::setBlur(qreal blur)
 {
-    if (qFuzzyCompare(blur, _blur))
+    if (qFuzzyCompare(blur, _shape.blur))
         return;
-    _blur = blur;
+    _shape.blur = blur;
     _relayout();
 }
 
 void GlowDisc::setSpread(qreal spread)
 {
-    if (qFuzzyCompare(spread, _spread))
+    if (qFuzzyCompare(spread, _shape.spread))
         return;
-    _spread = spread;
+    _shape.spread = spread;
     _relayout();
 }
 
 void GlowDisc::setYOffset(qreal offset)
 {
-    if (qFuzzyCompare(offset, _yOffset))
+    if (qFuzzyCompare(offset, _shape.yOffset))
         return;
-    _yOffset = offset;
+    _shape.yOffset = offset;
     _relayout();
 }
 
 void GlowDisc::setDiameter(qreal diameter)
 {
-    if (qFuzzyCompare(diameter, _diameter))
+    if (qFuzzyCompare(diameter, _shape.diameter))
         return;
-    _diameter = diameter;
+    _shape.diameter = diameter;
     _relayout();
 }
 
 void GlowDisc::_relayout()
 {
-    const qreal reach = _blur + _spread + std::abs(_yOffset);
-    setImplicitSize(_diameter + 2 * reach, _diameter + 2 * reach);
+    const qreal side = _shape.diameter + 2 * _shape.reach();
+    setImplicitSize(side, side);
     emit changed();
+    _repaint();
+}
+
+void GlowDisc::_repaint()
+{
+    _pictureStale = true;
     update();
 }
 
-void GlowDisc::paint(QPainter *painter)
+void GlowDisc::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    if (_diameter <= 0)
-        return;
-    // A gaussian blur of a disc falls off over about the blur radius on
-    // either side of its (spread) edge; smoothstep stops come close to it.
-    const QPointF centre(width() / 2, height() / 2 + _yOffset);
-    const qreal edge = _diameter / 2 + _spread;
-    const qreal inner = std::max<qreal>(0, edge - _blur);
-    const qreal outer = edge + _blur;
-    QRadialGradient gradient(centre, outer);
-    const int steps = 8;
-    for (int i = 0; i <= steps; ++i) {
-        const qreal t = qreal(i) / steps;
-        const qreal fade = 1 - t * t * (3 - 2 * t);
-        QColor c = _color;
-        c.setAlphaF(float(_color.alphaF() * fade));
-        gradient.setColorAt((inner + t * (outer - inner)) / outer, c);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        _repaint();
+}
+
+QSGNode *GlowDisc::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (width() <= 0 || height() <= 0 || _shape.diameter <= 0 || _color.alpha() == 0) {
+        delete node;
+        return nullptr;
     }
-    gradient.setColorAt(0, _color);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(gradient);
-    painter->drawEllipse(centre, outer, outer);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        _pictureStale = true;
+    }
+    if (_pictureStale) {
+        node->setTexture(
+            window()->createTextureFromImage(paintGlow(size(), _shape, _color, glowScale(_shape))));
+        _pictureStale = false;
+    }
+    node->setRect(boundingRect());
+    return node;
 }

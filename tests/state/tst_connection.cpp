@@ -51,6 +51,7 @@ private slots:
     void failoverPicksTheFastestOtherNodeUp_data();
     void failoverPicksTheFastestOtherNodeUp();
     void noOtherNodeUpReconnectsInstead();
+    void watchdogSleepsInTheBackground_data();
     void watchdogSleepsInTheBackground();
     void repeatedDropsEndWithANotice();
     void dropUnderSmartSelectReconnectsTheSameNode();
@@ -526,10 +527,21 @@ void TestConnection::dropUnderSmartSelectReconnectsTheSameNode()
     QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), QStringLiteral("AUTO"));
 }
 
+void TestConnection::watchdogSleepsInTheBackground_data()
+{
+    QTest::addColumn<bool>("hiddenBeforeOn");
+    QTest::newRow("hidden while on") << false;
+    // A start in the tray connects automatically while hidden.
+    QTest::newRow("on while hidden") << true;
+}
+
 void TestConnection::watchdogSleepsInTheBackground()
 {
+    QFETCH(bool, hiddenBeforeOn);
     const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
     ConnectionFixture f(regions);
+    if (hiddenBeforeOn)
+        f.providers->setForeground(false);
     QVERIFY(f.connectAndGoOn());
     const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
     f.providers->setForeground(false);

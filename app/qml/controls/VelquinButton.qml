@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velquin
 
@@ -7,7 +7,7 @@ import Velquin
 // 45 % and ignores every press; callers show progress through the label and
 // by disabling it. With expand it takes the width it is given (in a layout,
 // all there is), otherwise the width of its label.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     enum Variant { Primary, Outline, Ghost, Danger }

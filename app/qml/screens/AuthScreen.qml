@@ -17,12 +17,24 @@ Rectangle {
     property real cardIn: 0
     property real captionIn: 0
 
+    // The form and the entrance start when the screen first shows: the root
+    // flow makes it ahead, hidden behind the splash.
+    property bool started: false
+
     color: Theme.scheme.bg
-    Component.onCompleted: form.open()
+    onVisibleChanged: start()
+    Component.onCompleted: start()
     Component.onDestruction: form.close()
 
+    function start() {
+        if (visible && !started) {
+            started = true;
+            form.open();
+        }
+    }
+
     ParallelAnimation {
-        running: true
+        running: screen.started
 
         NumberAnimation { target: screen; property: "heroIn"; to: 1; duration: 341; easing.type: Easing.Bezier; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
         SequentialAnimation {

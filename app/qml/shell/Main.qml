@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velquin
 import Velquin.Controls
-import Velquin.Screens
 
 // The main window over this run's providers: the screen the root flow
 // chooses, the toasts over it and the forced-logout dialog over everything.
@@ -34,27 +33,22 @@ Window {
         inset: root.app.layout.sidebarWidth
     }
 
-    // A newer version found by the settings page; made only while shown.
+    // A newer version found by the settings page; made only while shown,
+    // and compiled when first asked for.
     Repeater {
         model: root.app.update.open ? 1 : 0
-        delegate: Item {
+        delegate: Loader {
             anchors.fill: parent
-
-            UpdateDialog {
-                app: root.app
-            }
+            Component.onCompleted: setSource("../Screens/UpdateDialog.qml", { app: root.app })
         }
     }
 
     // Made only while asked for.
     Repeater {
         model: root.app.rootFlow.forcedLogoutDialog ? 1 : 0
-        delegate: Item {
+        delegate: Loader {
             anchors.fill: parent
-
-            ForcedLogoutDialog {
-                app: root.app
-            }
+            Component.onCompleted: setSource("ForcedLogoutDialog.qml", { app: root.app })
         }
     }
 }

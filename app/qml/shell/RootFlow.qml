@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velquin
-import Velquin.Screens
 
 // The screen the root flow chooses fills the window. Each screen is made in
 // one place below; a screen that is not built yet shows its placeholder.
@@ -11,15 +10,30 @@ Item {
 
     required property ViewProviders app
     // The home shell is up and its duties have not started yet.
-    readonly property bool homePending: app.rootFlow.screen === "home" && !app.rootFlow.homeStarted
+    readonly property bool homePending: screen === "home" && !app.rootFlow.homeStarted
 
-    // Qt 6.4's Loader cannot make a bound component; a repeater of one can.
+    readonly property string screen: app.rootFlow.screen
+
+    // The sign-in screen is made while the splash waits for the stored
+    // sign-in: compiled on the loader's own thread and built in slices
+    // between events, then shown at once when nobody is signed in. Any other
+    // answer drops it.
+    Loader {
+        objectName: "signIn"
+        anchors.fill: parent
+        active: flow.screen === "splash" || flow.screen === "signIn"
+        asynchronous: flow.screen === "splash"
+        visible: flow.screen === "signIn"
+        Component.onCompleted: setSource("../Screens/AuthScreen.qml", { app: flow.app })
+    }
+
+    // Every other screen; those after the sign-in, the home shell and its
+    // pages are compiled when first shown. Qt 6.4's Loader cannot make a
+    // bound component; a repeater of one can.
     Repeater {
-        model: 1
+        model: flow.screen === "signIn" ? 0 : 1
         delegate: {
-            switch (flow.app.rootFlow.screen) {
-            case "signIn":
-                return signIn;
+            switch (flow.screen) {
             case "deviceLimit":
                 return deviceLimit;
             case "onboarding":
@@ -43,37 +57,25 @@ Item {
     }
 
     Component {
-        id: signIn
-
-        AuthScreen {
-            objectName: "signIn"
-            anchors.fill: parent
-            app: flow.app
-        }
-    }
-
-    Component {
         id: deviceLimit
 
-        DeviceLimitScreen {
+        Loader {
             objectName: "deviceLimit"
             anchors.fill: parent
-            app: flow.app
+            Component.onCompleted: setSource("../Screens/DeviceLimitScreen.qml", { app: flow.app })
         }
     }
 
     Component {
         id: onboarding
 
-        OnboardingScreen {
+        Loader {
             objectName: "onboarding"
             anchors.fill: parent
-            app: flow.app
+            Component.onCompleted: setSource("../Screens/OnboardingScreen.qml", { app: flow.app })
         }
     }
 
-    // The home shell and every page are compiled when first shown, so the
-    // screens before it come up sooner.
     Component {
         id: home
 

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace {
 
@@ -28,8 +29,10 @@ void loadVelquinFonts()
     loaded = true;
     QDirIterator fonts(QStringLiteral(":/fonts"),
                        {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+    // The fonts are stored uncompressed: registered straight from the
+    // program's own memory, nothing is copied.
     while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
+        QFontDatabase::addApplicationFontFromData(QResource(fonts.next()).uncompressedData());
     const QStringList cjk = {QStringLiteral("Velquin CJK"), QStringLiteral("Noto Sans CJK SC")};
     for (const QString &family : {manropeFamily, soraFamily, monoFamily})
         QFont::insertSubstitutions(family, cjk);
