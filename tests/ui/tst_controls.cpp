@@ -41,6 +41,7 @@ Window {
             onPicked: index => root.events += "m" + index
             onDismissed: root.events += "x"
         }
+        PressableTab { objectName: "tab"; text: "节点"; current: true; onClicked: root.events += "t" }
     }
     MouseArea { objectName: "beneath"; anchors.fill: parent; z: -1; onClicked: root.events += "u" }
     ToastHost { objectName: "toasts"; anchors.fill: parent; center: root.app.toast; inset: 204 }
@@ -71,6 +72,8 @@ private slots:
     void pressesReachTheOwner_data();
     void pressesReachTheOwner();
     void disabledButtonIgnoresEveryPress();
+    void screenReadersHearWhatEachControlIs_data();
+    void screenReadersHearWhatEachControlIs();
     void tabSkipsRowsThatDoNothing();
     void menuCardMovesWithArrowsAndClosesOnEscape();
     void toastSitsRightOfTheInsetAndTakesNoInput();
@@ -132,6 +135,7 @@ void TestControls::pressesReachTheOwner_data()
     // The switch keeps no state: every press asks for the negated value.
     QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("S");
     QTest::newRow("nav row") << QStringLiteral("nav") << QStringLiteral("n");
+    QTest::newRow("tab") << QStringLiteral("tab") << QStringLiteral("t");
 }
 
 void TestControls::pressesReachTheOwner()
@@ -149,6 +153,8 @@ void TestControls::pressesReachTheOwner()
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(events(), once.repeated(4));
     QVERIFY(!face->text(QAccessible::Name).isEmpty());
+    // The owner decides what is on or current; no press changes it.
+    QVERIFY(!face->state().checked);
 }
 
 void TestControls::disabledButtonIgnoresEveryPress()
@@ -163,6 +169,51 @@ void TestControls::disabledButtonIgnoresEveryPress()
     QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
     QVERIFY(!events().contains(QLatin1Char('d')));
+}
+
+void TestControls::screenReadersHearWhatEachControlIs_data()
+{
+    // The control: an object name and how many Tab steps on from it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("button") << QStringLiteral("button") << 0 << QAccessible::Button << false
+                            << false;
+    QTest::newRow("switch, off") << QStringLiteral("switch") << 0 << QAccessible::CheckBox << false
+                                 << false;
+    QTest::newRow("language in force")
+        << QStringLiteral("lang") << 1 << QAccessible::RadioButton << true << false;
+    QTest::newRow("other language")
+        << QStringLiteral("lang") << 2 << QAccessible::RadioButton << false << false;
+    QTest::newRow("row that informs")
+        << QStringLiteral("info") << 0 << QAccessible::ListItem << false << false;
+    QTest::newRow("row that leads on")
+        << QStringLiteral("nav") << 0 << QAccessible::ListItem << false << false;
+    QTest::newRow("menu row") << QStringLiteral("menu") << 1 << QAccessible::MenuItem << false
+                              << false;
+    QTest::newRow("current tab") << QStringLiteral("tab") << 0 << QAccessible::PageTab << false
+                                 << true;
+}
+
+void TestControls::screenReadersHearWhatEachControlIs()
+{
+    QFETCH(QString, name);
+    QFETCH(int, steps);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(bool, checked);
+    QFETCH(bool, selected);
+    QQuickItem *control = item(name);
+    QVERIFY(control);
+    for (int i = 0; i < steps; ++i)
+        control = control->nextItemInFocusChain();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(face);
+    QCOMPARE(face->role(), role);
+    QCOMPARE(bool(face->state().checked), checked);
+    QCOMPARE(bool(face->state().selected), selected);
 }
 
 void TestControls::tabSkipsRowsThatDoNothing()

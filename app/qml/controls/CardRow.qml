@@ -1,12 +1,14 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // What every row of a ListCard shares: full width, a 1 px divider above it
 // unless it is the first, and, when it can be pressed, a highlight that
 // follows the card's rounded corners. A row that cannot be pressed takes no
-// focus and shows nothing on a press.
-AbstractButton {
+// focus and shows nothing on a press. A screen reader hears a list item,
+// with the controls it holds inside it, and presses one that can be
+// pressed (Qt 6.4 takes a control's role from its type alone).
+T.ItemDelegate {
     id: row
 
     property bool tappable: false
@@ -20,7 +22,6 @@ AbstractButton {
     bottomPadding: 12
     focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
     hoverEnabled: tappable
-    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.onPressAction: if (tappable) clicked()
     Keys.onReturnPressed: if (tappable) clicked()
     Keys.onEnterPressed: if (tappable) clicked()

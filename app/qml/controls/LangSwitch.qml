@@ -1,10 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // The language control: "中文" then "EN" in a pill track, the current one
 // filled. A press reports its language, also when it is current already.
+// Its owner names the group.
+// The segments are radio buttons, so that a screen reader hears which one
+// is current (Qt 6.4 takes a control's role from its type alone); they never
+// check themselves: the language in force does.
 Rectangle {
     id: track
 
@@ -12,21 +16,20 @@ Rectangle {
     property real labelSize: 12
     signal picked(bool zh)
 
-    component Segment: AbstractButton {
+    component Segment: T.RadioButton {
         id: segment
 
         required property bool forZh
         readonly property bool current: track.zh === forZh
 
         focusPolicy: Qt.StrongFocus
+        checkable: false
+        checked: current
         leftPadding: 12
         rightPadding: 12
         topPadding: 5
         bottomPadding: 5
-        Accessible.role: Accessible.RadioButton
         Accessible.name: text
-        Accessible.checkable: true
-        Accessible.checked: current
         Accessible.onPressAction: track.picked(forZh)
         Keys.onReturnPressed: track.picked(forZh)
         Keys.onEnterPressed: track.picked(forZh)

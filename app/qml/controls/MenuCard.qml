@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // The popup card of a menu button: 208 wide, one row per item (roles
@@ -68,7 +68,9 @@ FocusScope {
             id: rows
             model: card.model
 
-            delegate: AbstractButton {
+            // A menu item, so that a screen reader hears one: Qt 6.4 takes a
+            // control's role from its type alone.
+            delegate: T.MenuItem {
                 id: row
 
                 required property int index
@@ -84,7 +86,6 @@ FocusScope {
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
                 text: label
-                Accessible.role: Accessible.MenuItem
                 Accessible.name: label
                 Accessible.onPressAction: card.picked(index)
                 Keys.onReturnPressed: card.picked(index)

@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // A 46 x 28 toggle that keeps no state: the owner passes `on` and gets the
 // negated value from `switched` on a press. The knob and the track's colour
-// move over 220 ms.
-AbstractButton {
+// move over 220 ms. A check box, so that a screen reader hears its state:
+// Qt 6.4 takes a control's role from its type alone.
+T.CheckBox {
     id: control
 
     property bool on: false
@@ -24,9 +25,9 @@ AbstractButton {
     implicitWidth: 46
     implicitHeight: 28
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: on
+    checked: on
+    // A press never checks the box itself; the owner's answer does.
+    nextCheckState: () => control.checkState
     Accessible.onPressAction: switched(!on)
     Accessible.onToggleAction: switched(!on)
     Keys.onReturnPressed: switched(!on)

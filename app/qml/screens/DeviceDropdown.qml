@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // The device whose usage the page shows: a pill with the current choice
@@ -90,7 +91,10 @@ AbstractButton {
 
                 model: button.app.stats.deviceChoices
 
-                AbstractButton {
+                // Menu items, the current one checked: Qt 6.4 takes a
+                // control's role from its type alone. An entry never checks
+                // itself; the choice in force does.
+                T.MenuItem {
                     id: entry
 
                     required property int index
@@ -99,10 +103,8 @@ AbstractButton {
                     width: 198
                     height: 44
                     focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.MenuItem
+                    checked: index === button?.app.stats.deviceIndex
                     Accessible.name: modelData
-                    Accessible.checkable: true
-                    Accessible.checked: index === button?.app.stats.deviceIndex
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
@@ -123,8 +125,7 @@ AbstractButton {
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData
                         elide: Text.ElideRight
-                        color: entry.index === button?.app.stats.deviceIndex ? Theme.scheme.accent
-                                                                            : Theme.scheme.text
+                        color: entry.checked ? Theme.scheme.accent : Theme.scheme.text
                         font.family: "Manrope"
                         font.pixelSize: 14
                     }
