@@ -6,6 +6,7 @@
 #include "qml_modules.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/focus_return.h"
 #include "ui/root_flow.h"
 #include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
@@ -28,6 +29,8 @@ VelquinApp::VelquinApp(Providers *providers, QObject *parent)
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
+    if (_window)
+        new FocusReturn(_window);
 }
 
 VelquinApp::~VelquinApp() = default;

@@ -1,5 +1,6 @@
 #include "platform/channels/channel_messenger.h"
 #include "qml_modules.h"
+#include "quick_items.h"
 #include "state/app_providers.h"
 #include "ui/toast_center.h"
 #include "ui/view_providers.h"
@@ -46,18 +47,6 @@ Window {
     MouseArea { objectName: "beneath"; anchors.fill: parent; z: -1; onClicked: root.events += "u" }
     ToastHost { objectName: "toasts"; anchors.fill: parent; center: root.app.toast; inset: 204 }
 })";
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "connection_fixture.h"
+#include "quick_items.h"
 #include "state/form_factor.h"
 #include "state/locale_controller.h"
 #include "state/nav_view.h"
@@ -22,20 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QString accessibleName(QQuickItem *item)
 {
@@ -87,7 +74,7 @@ private slots:
     void toastsComeAndGo();
 
 private:
-    QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name, true); }
     void click(QQuickItem *target);
     void showAt(int width);
 
@@ -298,7 +285,7 @@ void TestShellViews::menuCardRunsTheChosenItemAfterClosing()
     auto *pageItem = qobject_cast<QQuickItem *>(page.get());
     pageItem->setParentItem(_window->contentItem());
     pageItem->setZ(100);
-    QQuickItem *button = findItem(pageItem, QStringLiteral("menuButton"));
+    QQuickItem *button = findItem(pageItem, QStringLiteral("menuButton"), true);
 
     click(button);
     QTRY_VERIFY(button->property("placement").isValid());
