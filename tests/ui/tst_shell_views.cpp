@@ -232,6 +232,12 @@ void TestShellViews::tabsAndSubScreensOnMobile()
     _views->nav()->open(QStringLiteral("settings"));
     QCOMPARE(_views->nav()->pushed(), QStringList{QStringLiteral("settings")});
     QCOMPARE(view->state(), NavView::account);
+    // The shell beneath is hidden, so that no key reaches it; Esc closes the
+    // sub-screen.
+    QTRY_VERIFY(!item(QStringLiteral("mobileShell")));
+    QTest::keyClick(_window, Qt::Key_Escape);
+    QVERIFY(_views->nav()->pushed().isEmpty());
+    QTRY_VERIFY(item(QStringLiteral("mobileShell")));
 }
 
 void TestShellViews::forcedLogoutDialogClosesOnlyByItsButton()
