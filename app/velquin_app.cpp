@@ -8,6 +8,7 @@
 #include "system_tray.h"
 #include "ui/focus_return.h"
 #include "ui/root_flow.h"
+#include "ui/shell/safe_area.h"
 #include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
 #include "util/deadline.h"
@@ -29,8 +30,10 @@ VelquinApp::VelquinApp(Providers *providers, QObject *parent)
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
-    if (_window)
+    if (_window) {
         new FocusReturn(_window);
+        new SafeAreaWatcher(_window, _views->layout());
+    }
 }
 
 VelquinApp::~VelquinApp() = default;

@@ -7,6 +7,7 @@
 #include "ui/root_flow.h"
 #include "ui/shell/menu_placement.h"
 #include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/toast_center.h"
 #include "ui/view_providers.h"
 #include "velquin_app.h"
@@ -17,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,7 @@ private slots:
     void themeSwitchFlipsTheAppearance();
     void indicatorShowsTheConnection();
     void tabsAndSubScreensOnMobile();
+    void mobilePageKeepsClearOfTheScreensTopBar();
     void forcedLogoutDialogClosesOnlyByItsButton();
     void menuCardRunsTheChosenItemAfterClosing();
     void toastsComeAndGo();
@@ -238,6 +241,22 @@ void TestShellViews::tabsAndSubScreensOnMobile()
     QTest::keyClick(_window, Qt::Key_Escape);
     QVERIFY(_views->nav()->pushed().isEmpty());
     QTRY_VERIFY(item(QStringLiteral("mobileShell")));
+}
+
+void TestShellViews::mobilePageKeepsClearOfTheScreensTopBar()
+{
+    showAt(390);
+    QTRY_VERIFY(item(QStringLiteral("mobileShell")));
+    // The window reaches above the area the screen makes available (by
+    // about 30: the platform may keep room for a frame).
+    const QRect available = _window->screen()->availableGeometry();
+    _window->setGeometry(available.x(), available.y() - 30, 390, 640);
+    QTRY_VERIFY(_window->y() < available.y());
+    const qreal reach = available.y() - _window->y();
+    QTRY_COMPARE(_views->layout()->safeTop(), reach);
+    QTRY_COMPARE(item(QStringLiteral("tabPage"))->mapToScene(QPointF(0, 0)).y(), reach);
+    QQuickItem *tab = item(QStringLiteral("tab-0"));
+    QCOMPARE(tab->mapToScene(QPointF(0, tab->height())).y(), 640.0);
 }
 
 void TestShellViews::forcedLogoutDialogClosesOnlyByItsButton()

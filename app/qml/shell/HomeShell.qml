@@ -58,6 +58,7 @@ Rectangle {
 
             PageHost {
                 anchors.fill: parent
+                anchors.topMargin: shell.app.layout.safeTop
                 app: shell.app
                 page: subScreen.modelData
                 embedded: false
