@@ -22,6 +22,8 @@ Rectangle {
         required property bool forZh
         readonly property bool current: track.zh === forZh
 
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         focusPolicy: Qt.StrongFocus
         checkable: false
         checked: current
