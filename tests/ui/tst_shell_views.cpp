@@ -321,12 +321,19 @@ void TestShellViews::menuCardRunsTheChosenItemAfterClosing()
     QTest::keyClick(_window, Qt::Key_Escape);
     QTest::qWait(50);
     QCOMPARE(page->property("ran").toString(), QString());
+    // The keyboard is back on the button.
+    QTRY_VERIFY(button->hasActiveFocus());
 
     click(button);
     QTest::qWait(200);
     QTest::keyClick(_window, Qt::Key_Down);
     QTest::keyClick(_window, Qt::Key_Return);
     QTRY_COMPARE(page->property("ran").toString(), QStringLiteral("remove"));
+    // Opened again, it starts at the first row.
+    click(button);
+    QTest::qWait(200);
+    QTest::keyClick(_window, Qt::Key_Return);
+    QTRY_COMPARE(page->property("ran").toString(), QStringLiteral("removerename"));
 }
 
 void TestShellViews::toastsComeAndGo()
