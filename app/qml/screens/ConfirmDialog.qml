@@ -29,8 +29,6 @@ Dialog {
     width: Math.min(400, parent ? parent.width - 48 : 400)
     modal: true
     title: texts.title ?? ""
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
     onAccepted: confirmed(uuid, clear)
 
     background: Rectangle {
@@ -74,6 +72,8 @@ Dialog {
         text: dialog.texts.body ?? ""
         color: Theme.scheme.textSecondary
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     footer: RowLayout {

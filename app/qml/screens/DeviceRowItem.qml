@@ -23,7 +23,8 @@ CardRow {
     signal confirmAsked(string uuid, bool clear)
 
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
-    Accessible.name: displayName + ", " + statusText + ", " + detail
+    Accessible.name: displayName + (thisDevice ? ", " + badgeText.text : "") + ", " + statusText
+                     + ", " + detail
 
     RowLayout {
         id: content
@@ -100,10 +101,12 @@ CardRow {
         }
 
         // This device can only be renamed; the entries' texts come from the row.
+        // Each button tells a screen reader whose menu it opens.
         AdaptiveMenuButton {
             visible: row.thisDevice
             app: row.app
             iconColor: Theme.scheme.textMuted
+            Accessible.description: row.displayName
 
             AdaptiveMenuItem {
                 icon: "pencil"
@@ -115,6 +118,7 @@ CardRow {
             visible: !row.thisDevice
             app: row.app
             iconColor: Theme.scheme.textMuted
+            Accessible.description: row.displayName
 
             AdaptiveMenuItem {
                 icon: "pencil"

@@ -25,8 +25,6 @@ Dialog {
     width: Math.min(360, parent ? parent.width - 48 : 360)
     modal: true
     title: app.text.pick("重命名", "Rename")
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     background: Rectangle {
         radius: 14

@@ -19,8 +19,6 @@ Dialog {
     modal: true
     closePolicy: app.update.mandatory ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: app.update.title
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
     // Esc or a click beside it: the same as "Later".
     onClosed: if (app.update.open) app.update.later()
     Component.onCompleted: if (app.update.open) open()
