@@ -4,12 +4,19 @@
 #include <QQuickWindow>
 
 namespace {
-// Enough to reach past a menu and the dialog it opened.
-constexpr qsizetype remembered = 16;
-
-bool shown(const QQuickItem *item, const QQuickWindow *window)
+// Menus and dialogs live on the window's overlay.
+bool inPopup(const QQuickItem *item)
 {
-    return item->window() == window && item->isVisible() && item->isEnabled();
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->inherits("QQuickOverlay"))
+            return true;
+    }
+    return false;
+}
+
+bool usable(const QQuickItem *item)
+{
+    return item->isVisible() && item->isEnabled();
 }
 } // namespace
 
@@ -23,21 +30,33 @@ FocusReturn::FocusReturn(QQuickWindow *window)
 void FocusReturn::_onFocusMoved()
 {
     disconnect(_watch);
-    QQuickItem *item = _window->activeFocusItem();
-    if (!item || item == _window->contentItem()) {
+    if (_fallen()) {
         _queueGiveBack();
         return;
     }
-    _recent.removeIf([item](const Holder &held) { return held.item == item; });
-    const QVariant reason = item->property("focusReason");
-    _recent.append(
-        {item, reason.isValid() ? reason.value<Qt::FocusReason>() : Qt::OtherFocusReason});
-    if (_recent.size() > remembered)
-        _recent.removeFirst();
+    _stopAwaiting();
+    QQuickItem *item = _window->activeFocusItem();
     _watch = connect(item, &QQuickItem::visibleChanged, this, [this, item] {
         if (!item->isVisible())
             _queueGiveBack();
     });
+    if (inPopup(item))
+        return;
+    _last = item;
+    const QVariant reason = item->property("focusReason");
+    _lastReason = reason.isValid() ? reason.value<Qt::FocusReason>() : Qt::OtherFocusReason;
+}
+
+bool FocusReturn::_fallen() const
+{
+    const QQuickItem *now = _window->activeFocusItem();
+    if (!now || now == _window->contentItem() || !now->isVisible())
+        return true;
+    // A scope that keeps the focus to itself (the item that had it in there
+    // went away) holds it for nothing; a menu or a dialog holds it for its
+    // controls.
+    return now->flags().testFlag(QQuickItem::ItemIsFocusScope) && !now->activeFocusOnTab() &&
+           !inPopup(now);
 }
 
 void FocusReturn::_queueGiveBack()
@@ -53,17 +72,37 @@ void FocusReturn::_giveBack()
 {
     _queued = false;
     // Whatever took the focus meanwhile wins over the return.
-    QQuickItem *now = _window->activeFocusItem();
-    if (now && now != _window->contentItem() && now->isVisible())
+    if (!_fallen())
         return;
-    for (qsizetype i = _recent.size() - 1; i >= 0; --i) {
-        QQuickItem *item = _recent.at(i).item;
-        if (item && shown(item, _window)) {
-            item->forceActiveFocus(_recent.at(i).reason);
-            return;
-        }
+    _stopAwaiting();
+    if (_last && usable(_last)) {
+        _last->forceActiveFocus(_lastReason);
+        return;
     }
-    // Let go, scope by scope, until the focus rests on something shown.
+    _letGo();
+    if (!_last)
+        return;
+    const auto comeBack = [this] {
+        if (usable(_last) && _fallen()) {
+            _stopAwaiting();
+            _last->forceActiveFocus(_lastReason);
+        }
+    };
+    _awaiting = {connect(_last, &QQuickItem::visibleChanged, this, comeBack),
+                 connect(_last, &QQuickItem::enabledChanged, this, comeBack)};
+}
+
+void FocusReturn::_stopAwaiting()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(_awaiting))
+        disconnect(connection);
+    _awaiting.clear();
+}
+
+void FocusReturn::_letGo()
+{
+    // Scope by scope, until the focus rests on something shown.
+    QQuickItem *now = _window->activeFocusItem();
     while (now && now != _window->contentItem() && !now->isVisible()) {
         now->setFocus(false);
         QQuickItem *next = _window->activeFocusItem();

@@ -8,16 +8,19 @@
 
 namespace {
 
-// Two buttons, a popup with one of its own, and a cover that hides the
-// second button.
+// Two buttons in a focus scope, as a page in a loader, and a popup with a
+// button of its own.
 const char *const scene = R"(
 import QtQuick
 import QtQuick.Templates as T
 Window {
     width: 300; height: 300
-    Column {
-        T.Button { objectName: "first"; width: 80; height: 30; focusPolicy: Qt.StrongFocus }
-        T.Button { objectName: "second"; width: 80; height: 30; focusPolicy: Qt.StrongFocus }
+    FocusScope {
+        width: 100; height: 60
+        Column {
+            T.Button { objectName: "first"; width: 80; height: 30; focusPolicy: Qt.StrongFocus }
+            T.Button { objectName: "second"; width: 80; height: 30; focusPolicy: Qt.StrongFocus }
+        }
     }
     T.Popup {
         objectName: "popup"
@@ -36,8 +39,7 @@ private slots:
     void cleanup();
 
     void closedPopupGivesTheFocusBack();
-    void hiddenItemPassesItToTheLatestShown();
-    void hiddenItemWithNoneShownLeavesItToTheRoot();
+    void hiddenControlGetsItBackWhenShownAgain();
     void newerFocusWins();
 
 private:
@@ -81,26 +83,20 @@ void TestFocusReturn::closedPopupGivesTheFocusBack()
     QCOMPARE(second->property("visualFocus").toBool(), true);
 }
 
-void TestFocusReturn::hiddenItemPassesItToTheLatestShown()
-{
-    QQuickItem *first = item(QStringLiteral("first"));
-    QQuickItem *second = item(QStringLiteral("second"));
-    first->forceActiveFocus();
-    second->forceActiveFocus();
-    second->setVisible(false);
-    QTRY_VERIFY(first->hasActiveFocus());
-}
-
-void TestFocusReturn::hiddenItemWithNoneShownLeavesItToTheRoot()
+void TestFocusReturn::hiddenControlGetsItBackWhenShownAgain()
 {
     QQuickItem *second = item(QStringLiteral("second"));
+    item(QStringLiteral("first"))->forceActiveFocus();
     second->forceActiveFocus();
-    item(QStringLiteral("first"))->setVisible(false);
     second->setVisible(false);
-    QTRY_COMPARE(_window->activeFocusItem(), _window->contentItem());
-    // A key reaches no hidden control.
+    QTRY_VERIFY(!second->hasActiveFocus());
+    // No key reaches the hidden control, and no other control takes the focus.
     QTest::keyClick(_window, Qt::Key_Space);
     QCOMPARE(second->property("pressed").toBool(), false);
+    QVERIFY(!item(QStringLiteral("first"))->hasActiveFocus());
+
+    second->setVisible(true);
+    QTRY_VERIFY(second->hasActiveFocus());
 }
 
 void TestFocusReturn::newerFocusWins()

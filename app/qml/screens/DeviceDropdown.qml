@@ -20,7 +20,7 @@ AbstractButton {
     Accessible.onPressAction: clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    onClicked: menu.open()
+    onClicked: choicesPopup.open()
 
     Rectangle {
         anchors.fill: parent
@@ -66,7 +66,7 @@ AbstractButton {
     }
 
     Popup {
-        id: menu
+        id: choicesPopup
 
         y: 38
         x: button.width - width
@@ -111,7 +111,7 @@ AbstractButton {
                     Keys.onDownPressed: choices.itemAt(Math.min(choices.count - 1, index + 1)).forceActiveFocus()
                     Keys.onUpPressed: choices.itemAt(Math.max(0, index - 1)).forceActiveFocus()
                     onClicked: {
-                        menu.close();
+                        choicesPopup.close();
                         button.app.stats.chooseDevice(index);
                     }
 
