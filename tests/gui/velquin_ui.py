@@ -71,10 +71,7 @@ class VelquinUi:
         return self._app
 
     def _shown(self, node):
-        try:
-            return node.getState().contains(pyatspi.STATE_SHOWING)
-        except gi.repository.GLib.GError:
-            return False
+        return self._has(node, pyatspi.STATE_SHOWING)
 
     def all(self, role=None, name=None, within=None):
         """Every shown element of the role with the name, in tree order, in the
@@ -137,9 +134,64 @@ class VelquinUi:
         Deadline(seconds).wait_for(
             lambda: node.getState().contains(pyatspi.STATE_FOCUSED),
             f"focus in {_describe(role, name)}")
+        self.type_focused(text)
+        return node
+
+    def keys(self, *names):
+        """Presses keys on the window, as named by xdotool ("Tab", "Return",
+        "Escape", "shift+Tab")."""
+        subprocess.run(["xdotool", "key", "--delay", "80", *names], env=self.desktop.env,
+                       check=True, timeout=30)
+
+    def type_focused(self, text):
+        """Types the text as keystrokes into whatever has the focus."""
         subprocess.run(["xdotool", "type", "--delay", "5", text], env=self.desktop.env,
                        check=True, timeout=60)
-        return node
+
+    def selected(self, role, name):
+        """Whether the shown element of the role with the name is the selected one."""
+        return self._has(self.find(role, name), pyatspi.STATE_SELECTED)
+
+    def focused(self):
+        """The shown element with the keyboard focus (the innermost one), or None."""
+        found = [node for node in self.all() if self._has(node, pyatspi.STATE_FOCUSED)]
+        return found[-1] if found else None
+
+    def _focus_on(self, role, name):
+        node = self.focused()
+        if node is not None and node.getRoleName() == role and _matches(name, node.name):
+            return node
+        return None
+
+    def tab_to(self, role, name, presses=30):
+        """Presses Tab until the element of the role with the name has the focus;
+        yields the (role, name) of every element the focus passed on the way."""
+        passed = []
+        for _ in range(presses):
+            before = self.focused()
+            self.keys("Tab")
+
+            def moved():
+                node = self.focused()
+                return node if node is not None and node != before else None
+
+            now = Deadline(5).wait_for(moved, "the focus to move on Tab")
+            passed.append((now.getRoleName(), now.name))
+            if now.getRoleName() == role and _matches(name, now.name):
+                return passed
+        raise AssertionError(f"Tab never reached {_describe(role, name)}; passed {passed}")
+
+    def wait_focus(self, role, name, seconds=PATIENCE):
+        """Waits until the element of the role with the name has the focus."""
+        return Deadline(seconds).wait_for(lambda: self._focus_on(role, name),
+                                          f"the focus on {_describe(role, name)}")
+
+    @staticmethod
+    def _has(node, state):
+        try:
+            return node.getState().contains(state)
+        except gi.repository.GLib.GError:
+            return False
 
     @staticmethod
     def text_of(node):
