@@ -29,7 +29,9 @@ void HiddenNotices::_onConnection()
     // A message already on screen when the window went away is not news.
     const bool news = message && !message->isEmpty() && message != _lastMessage;
     _lastMessage = message;
-    if (news && !_windowShown)
+    // Waiting to reconnect after sleep or a lost network is no failure; only
+    // a reconnect that then fails is worth telling.
+    if (news && !_windowShown && !_connection->reconnectPending())
         emit notify(_text->state().brand(), *message);
 }
 

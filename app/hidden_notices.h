@@ -11,7 +11,8 @@ class ConnectionController;
 // Decides when the tray tells a user whose window is hidden what the window
 // would have shown: a new message of the connection controller (a drop and
 // its reconnect, a failover, an attempt that ended with a failure) or the end
-// of the session from elsewhere. One notice per event, none while the window
+// of the session from elsewhere. The reconnect after sleep or a lost network
+// is silent unless it fails. One notice per event, none while the window
 // is shown; the texts are those of the window, in the language in force.
 class HiddenNotices : public QObject {
     Q_OBJECT

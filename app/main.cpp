@@ -1,4 +1,7 @@
 #include "bridge/log.h"
+#include "control/control_channel.h"
+#include "control_command.h"
+#include "control_server.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/deployment_settings.h"
@@ -7,8 +10,10 @@
 #include "platform/host_info.h"
 #include "platform/keychain_secure_storage.h"
 #include "platform/login_item.h"
+#include "platform/network_reachability.h"
 #include "platform/open_file_limit.h"
 #include "platform/settings_preferences.h"
+#include "platform/sleep_monitor.h"
 #include "platform/system_appearance.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
@@ -48,6 +53,16 @@ void placeMainWindow(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A control command talks to the running instance and ends: no window,
+    // no tray, no single-instance signal.
+    if (isControlCommandLine(arguments)) {
+        QCoreApplication app(argc, argv);
+        return execControlCommand();
+    }
+
     // Latency probes of a large catalogue need many sockets.
     raiseOpenFileLimit();
     // The diagnostic log and the engine's messages take one path from the start.
@@ -56,6 +71,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     QApplication::setOrganizationName(QStringLiteral("Velquin"));
     QApplication::setApplicationVersion(packageVersion());
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(desktopAppId());
     QApplication::setQuitOnLastWindowClosed(false);
 
     const DeploymentSettingsResult deployment =
@@ -91,6 +108,8 @@ int main(int argc, char *argv[])
     SettingsPreferences preferences;
     DesktopUrlOpener urlOpener;
     const auto systemAppearance = makeSystemAppearance();
+    const auto sleepMonitor = makeSleepMonitor();
+    const auto networkReachability = makeNetworkReachability();
     Platform platform;
     platform.messenger = &messenger;
     platform.secureStorage = &secureStorage;
@@ -98,6 +117,8 @@ int main(int argc, char *argv[])
     platform.urlOpener = &urlOpener;
     platform.loginItem = loginItem.get();
     platform.systemAppearance = systemAppearance.get();
+    platform.sleepMonitor = sleepMonitor.get();
+    platform.networkReachability = networkReachability.get();
     platform.packageVersion = packageVersion();
     platform.hostName = localHostName();
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;
@@ -127,5 +148,9 @@ int main(int argc, char *argv[])
     }
 
     root.setUp(&trayService, &lifecycle);
+    ControlServer control(&providers);
+    QObject::connect(&control, &ControlServer::quitRequested, &trayService,
+                     [&trayService] { trayService.quit(); });
+    control.listen(controlFolder());
     return QApplication::exec();
 }

@@ -162,10 +162,10 @@ void addAccountRoutes(ApiServer &server, Backend &backend)
         [&backend](const Session &session, const QString &uuid, const QHttpServerRequest &) {
             return logoutDevice(backend, session, uuid);
         });
-    server.authed(QStringLiteral("/v1/me/session"), Method::Get,
-                  [&backend](const Session &session, const QHttpServerRequest &request) {
-                      return sessionCheck(backend, session, request);
-                  });
+    server.authedOrSignedOut(QStringLiteral("/v1/me/session"), Method::Get,
+                             [&backend](const Session &session, const QHttpServerRequest &request) {
+                                 return sessionCheck(backend, session, request);
+                             });
     server.authed(QStringLiteral("/v1/usage"), Method::Get,
                   [&backend](const Session &session, const QHttpServerRequest &request) {
                       return usage(backend, session, request);

@@ -123,6 +123,14 @@ void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg 
                 });
 }
 
+void ApiServer::authedOrSignedOut(const QString &path, Method method, Authed handler)
+{
+    open(path, method, [this, handler](const QHttpServerRequest &request) {
+        const std::optional<Session> session = _session(request, true);
+        return session ? handler(*session, request) : unauthorized();
+    });
+}
+
 void ApiServer::admin(const QString &path, Method method, Open handler)
 {
     open(path, method, [handler](const QHttpServerRequest &request) {
@@ -163,7 +171,7 @@ QCoro::Task<> ApiServer::_answerLater(QCoro::Task<Reply> work, QHttpServerRespon
         reply.write(std::move(responder));
 }
 
-std::optional<Session> ApiServer::_session(const QHttpServerRequest &request)
+std::optional<Session> ApiServer::_session(const QHttpServerRequest &request, bool signedOutToo)
 {
     const QByteArray prefix("bearer ");
     for (const auto &[name, value] : request.headers()) {
@@ -171,11 +179,12 @@ std::optional<Session> ApiServer::_session(const QHttpServerRequest &request)
             continue;
         if (!value.toLower().startsWith(prefix))
             return std::nullopt;
-        const auto session =
-            _sessions.authenticate(QString::fromLatin1(value.mid(prefix.size()).trimmed()));
-        if (session)
+        const QString token = QString::fromLatin1(value.mid(prefix.size()).trimmed());
+        if (const auto session = _sessions.authenticate(token)) {
             _devices.touch(session->accountId, session->deviceUuid);
-        return session;
+            return session;
+        }
+        return signedOutToo ? _sessions.signedOut(token) : std::nullopt;
     }
     return std::nullopt;
 }

@@ -13,7 +13,9 @@ class Devices;
 // listen queue, size and time limits per connection), with one console line
 // per request (method, path without query, status, milliseconds). Routes come
 // in three kinds: open, signed in (a live access token, else 401) and admin
-// (loopback only, and never for a web page of another site). Handlers answer
+// (loopback only, and never for a web page of another site). One signed-in
+// route, the session check, also takes the unexpired access token of a
+// signed-out device. Handlers answer
 // at once, except the open ones that wait (openAsync): those hand their slow
 // part to a worker thread, so the event loop keeps serving everyone else.
 class ApiServer {
@@ -38,6 +40,7 @@ public:
     void openWithArg(const QString &path, Method method, OpenWithArg handler);
     void authed(const QString &path, Method method, Authed handler);
     void authedWithArg(const QString &path, Method method, AuthedWithArg handler);
+    void authedOrSignedOut(const QString &path, Method method, Authed handler);
     void admin(const QString &path, Method method, Open handler);
     void adminWithArg(const QString &path, Method method, OpenWithArg handler);
 
@@ -45,7 +48,7 @@ private:
     Reply _timed(const QHttpServerRequest &request, const std::function<Reply()> &handler);
     static QCoro::Task<> _answerLater(QCoro::Task<Reply> work, QHttpServerResponder responder,
                                       QString method, QString path);
-    std::optional<Session> _session(const QHttpServerRequest &request);
+    std::optional<Session> _session(const QHttpServerRequest &request, bool signedOutToo = false);
 
     QHttpServer _server;
     Sessions &_sessions;

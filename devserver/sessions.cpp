@@ -12,6 +12,9 @@ qint64 now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// The kind of an access token whose device was signed out.
+const QString endedKind = QStringLiteral("ended");
+
 } // namespace
 
 TokenPair Sessions::issue(const Session &session)
@@ -41,6 +44,11 @@ std::optional<Session> Sessions::authenticate(const QString &accessToken)
     return _lookup(accessToken, QStringLiteral("access"));
 }
 
+std::optional<Session> Sessions::signedOut(const QString &accessToken)
+{
+    return _lookup(accessToken, endedKind);
+}
+
 bool Sessions::active(const Session &session)
 {
     return _db.scalar(QStringLiteral("SELECT COUNT(*) FROM tokens WHERE kind = 'refresh' AND "
@@ -51,19 +59,26 @@ bool Sessions::active(const Session &session)
 
 void Sessions::revoke(const Session &session)
 {
-    _db.run(QStringLiteral("DELETE FROM tokens WHERE account_id = ? AND device_uuid = ?"),
-            {session.accountId, session.deviceUuid});
+    _signOut(QStringLiteral("account_id = ? AND device_uuid = ?"),
+             {session.accountId, session.deviceUuid});
 }
 
 int Sessions::revokeEverywhere(const QString &deviceUuid)
 {
     const int accounts =
         _db.scalar(QStringLiteral("SELECT COUNT(DISTINCT account_id) FROM tokens WHERE "
-                                  "device_uuid = ? AND expires_at > ?"),
-                   {deviceUuid, now()})
+                                  "device_uuid = ? AND kind <> ? AND expires_at > ?"),
+                   {deviceUuid, endedKind, now()})
             .toInt();
-    _db.run(QStringLiteral("DELETE FROM tokens WHERE device_uuid = ?"), {deviceUuid});
+    _signOut(QStringLiteral("device_uuid = ?"), {deviceUuid});
     return accounts;
+}
+
+void Sessions::_signOut(const QString &where, const QVariantList &arguments)
+{
+    _db.run(QStringLiteral("DELETE FROM tokens WHERE kind = 'refresh' AND ") + where, arguments);
+    _db.run(QStringLiteral("UPDATE tokens SET kind = ? WHERE kind = 'access' AND ") + where,
+            QVariantList{endedKind} + arguments);
 }
 
 std::optional<Session> Sessions::_lookup(const QString &token, const QString &kind)

@@ -14,6 +14,7 @@ packages=(
     librsvg2-bin
     xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl
     at-spi2-core python3-pyatspi python3-xlib xdotool
+    desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "bridge/log.h"
 
+#include "util/printable.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <chrono>
@@ -53,7 +55,9 @@ std::unique_ptr<QFile> _openLogFile()
 
 void DiagnosticLog::write(const QString &tag, const QString &message)
 {
-    const QByteArray line = QStringLiteral("[%1] [%2] %3\n").arg(_ts(), tag, message).toUtf8();
+    // A value from outside inside a message must not break or forge a line.
+    const QByteArray line =
+        QStringLiteral("[%1] [%2] %3\n").arg(_ts(), printable(tag), printable(message)).toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
     if (!_openAttempted) {

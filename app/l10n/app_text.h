@@ -35,6 +35,8 @@ public:
     virtual QString nodeUnhealthyError() const = 0;
     virtual QString nodeUnhealthySwitched() const = 0;
     virtual QString nodeReconnecting() const = 0;
+    // The connection waits for the network to come back before it reconnects.
+    virtual QString noNetwork() const = 0;
     virtual QString contactIntro() const = 0;
     virtual QString contactEmail() const = 0;
 

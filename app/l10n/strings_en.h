@@ -36,6 +36,10 @@ public:
     {
         return QStringLiteral("Network unstable, reconnecting…");
     }
+    QString noNetwork() const override
+    {
+        return QStringLiteral("No network — will reconnect when it returns");
+    }
     QString contactIntro() const override
     {
         return QStringLiteral(

@@ -33,6 +33,7 @@ public:
         return QStringLiteral("当前节点异常，已自动切换");
     }
     QString nodeReconnecting() const override { return QStringLiteral("网络波动，正在重连…"); }
+    QString noNetwork() const override { return QStringLiteral("网络不可用，恢复后自动重连"); }
     QString contactIntro() const override
     {
         return QStringLiteral("遇到问题?通过以下任一渠道联系我们,通常数分钟内回复。");

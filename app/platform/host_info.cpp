@@ -9,6 +9,11 @@ QString packageVersion()
     return QStringLiteral(VELQUIN_PACKAGE_VERSION);
 }
 
+QString desktopAppId()
+{
+    return QStringLiteral(VELQUIN_APP_ID);
+}
+
 QString localHostName()
 {
     return QSysInfo::machineHostName();

@@ -8,8 +8,10 @@
 
 class ChannelMessenger;
 class LoginItem;
+class NetworkReachability;
 class Preferences;
 class SecureStorage;
+class SleepMonitor;
 class SystemAppearance;
 class UrlOpener;
 
@@ -26,6 +28,10 @@ struct Platform {
     UrlOpener *urlOpener = nullptr;
     // Light or dark, as the system shows itself; none counts as light.
     SystemAppearance *systemAppearance = nullptr;
+    // The system going to sleep and waking, and whether it has a network;
+    // none means it never sleeps and always has one.
+    SleepMonitor *sleepMonitor = nullptr;
+    NetworkReachability *networkReachability = nullptr;
     // The package version ("1.2.3") and this computer's host name.
     QString packageVersion;
     QString hostName;

@@ -255,6 +255,8 @@ ConnectionController *Providers::connectionProvider()
         collaborators.deviceIdentity = deviceIdentityProvider();
         collaborators.deviceLimit = deviceLimitProvider();
         collaborators.connectApiFactory = connectApiFactoryProvider();
+        collaborators.sleep = _platform.sleepMonitor;
+        collaborators.network = _platform.networkReachability;
         _connection = new ConnectionController(std::move(collaborators), _platform.timing,
                                                _platform.clock, this);
         connect(this, &Providers::foregroundChanged, _connection,

@@ -3,6 +3,8 @@
 #include "bridge/log.h"
 #include "bridge/vpn_bridge.h"
 #include "l10n/app_text.h"
+#include "platform/network_reachability.h"
+#include "platform/sleep_monitor.h"
 #include "services/device_identity.h"
 #include "state/app_text_holder.h"
 #include "state/auth_provider.h"
@@ -50,6 +52,14 @@ ConnectionController::ConnectionController(Collaborators collaborators, Timing t
     _attemptTimer.setSingleShot(true);
     _attemptTimer.setInterval(_timing.connectAttempt);
     connect(&_attemptTimer, &QTimer::timeout, this, [this] { _onAttemptTimeout(); });
+
+    if (_c.sleep) {
+        connect(_c.sleep, &SleepMonitor::goingToSleep, this, [this] { _onGoingToSleep(); });
+        connect(_c.sleep, &SleepMonitor::wokeUp, this, &ConnectionController::_onWokeUp);
+    }
+    if (_c.network)
+        connect(_c.network, &NetworkReachability::reachableChanged, this,
+                &ConnectionController::_onReachableChanged);
 }
 
 ConnectionController::~ConnectionController() = default;
@@ -58,12 +68,14 @@ void ConnectionController::toggle()
 {
     switch (_state.phase) {
     case VpnPhase::off:
+        _resumeNode.reset();
         _reconnectAttempts = 0;
         _connect();
         break;
     case VpnPhase::connecting:
         break;
     case VpnPhase::on:
+        _resumeNode.reset();
         _userStopped = true;
         _disconnect(true);
         break;
@@ -72,8 +84,13 @@ void ConnectionController::toggle()
 
 QCoro::Task<> ConnectionController::onNodeChanged()
 {
-    if (_state.phase == VpnPhase::off)
+    if (_state.phase == VpnPhase::off) {
+        // A reconnect waiting for the system is the next connect: it takes the new node.
+        if (_resumeNode)
+            _resumeNode = _c.effectiveNode->state();
         co_return;
+    }
+    _resumeNode.reset();
     QPointer<ConnectionController> self(this);
     const bool current = co_await _disconnect();
     if (self && current)
@@ -241,6 +258,9 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
     const VpnPhase previous = _state.phase;
     _stopElapsed();
     _stopWatchdog();
+    // Stopped for sleep or a lost network: the reconnect that waits keeps its message.
+    if (_resumeNode && previous == VpnPhase::off)
+        return;
     if (!_userStopped && previous == VpnPhase::on && !_pendingNotice) {
         logLine(
             QStringLiteral("Watchdog"),
@@ -289,6 +309,7 @@ void ConnectionController::_onAuthChanged()
     const bool signedOut = _wasLoggedIn && !loggedIn;
     _wasLoggedIn = loggedIn;
     if (signedOut) {
+        _resumeNode.reset();
         _userStopped = true;
         _disconnect(true);
     }

@@ -23,9 +23,11 @@ class AuthNotifier;
 class DeviceIdentity;
 class DeviceLimitHolder;
 class EffectiveNodeHolder;
+class NetworkReachability;
 class NodesNotifier;
 class SelectedNodeController;
 class SettingsController;
+class SleepMonitor;
 class VpnBridge;
 
 // The state machine between the user's intent, the backend and the engine:
@@ -40,6 +42,12 @@ class VpnBridge;
 // controller asked for itself never counts as a drop. The phase connecting
 // lasts at most Timing::connectAttempt, whether the attempt just started or
 // the engine fell back from on, and whatever the engine answers or not.
+//
+// Sleep, or the loss of the network, stops a connection in order and
+// remembers its node; once the system is awake and has a network again it
+// connects there once, without counting that as one of the watchdog's
+// reconnects. Until then the message says it waits for the network. Any
+// connect or disconnect of the user's own drops that reconnect.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +63,9 @@ public:
         DeviceIdentity *deviceIdentity = nullptr;
         DeviceLimitHolder *deviceLimit = nullptr;
         ConnectApiFactory connectApiFactory;
+        // Either may be absent: a system that never sleeps, a network always there.
+        SleepMonitor *sleep = nullptr;
+        NetworkReachability *network = nullptr;
     };
 
     ConnectionController(Collaborators collaborators, Timing timing, const Clock *clock,
@@ -69,6 +80,8 @@ public:
     QCoro::Task<> onNodeChanged();
     // The application came to the foreground (true) or went to the background.
     void setForeground(bool foreground);
+    // A connection that sleep or a lost network ended waits to come back.
+    bool reconnectPending() const { return _resumeNode.has_value(); }
 
 signals:
     void changed();
@@ -98,6 +111,14 @@ private:
     std::optional<QString> _pickAlternativeCode(const QString &region) const;
     QCoro::Task<> _handleUnexpectedOff();
 
+    QCoro::Task<> _onGoingToSleep();
+    void _onWokeUp();
+    void _onReachableChanged(bool reachable);
+    // Stops the engine, to connect to the same node when the system allows.
+    QCoro::Task<> _suspend();
+    void _resumeWhenPossible();
+    bool _networkReachable() const;
+
     Node _nodeInUse() const;
     const AppText &_text() const;
     void _publish(ConnectionState state);
@@ -121,6 +142,10 @@ private:
     ConnectApi *_connectApi = nullptr;
     std::optional<Node> _currentNode;
     int _reconnectAttempts = 0;
+    // The node to go back to once awake with a network; set while a stop
+    // for sleep or a lost network runs and while the reconnect waits.
+    std::optional<Node> _resumeNode;
+    bool _asleep = false;
 
     // Moves on with every connect and disconnect: an attempt that resumes
     // overtaken stays silent.

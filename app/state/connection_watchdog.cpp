@@ -7,6 +7,7 @@
 #include "state/connection_provider.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
+#include "util/printable.h"
 
 #include <algorithm>
 
@@ -61,6 +62,9 @@ QCoro::Task<> ConnectionController::_checkHealth()
     if (_state.phase != VpnPhase::on)
         co_return;
 
+    // Without a network every node looks dead; the reconnect waits for it instead.
+    if (!_networkReachable())
+        co_return;
     if (markedDown) {
         logLine(QStringLiteral("Watchdog"),
                 QStringLiteral("server marked node %1 down → unhealthy").arg(node.region));
@@ -145,6 +149,13 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
 
 QCoro::Task<> ConnectionController::_handleUnexpectedOff()
 {
+    if (!_networkReachable()) {
+        logLine(QStringLiteral("Network"),
+                QStringLiteral("unreachable → %1 follows when it returns")
+                    .arg(printable(_nodeInUse().region)));
+        co_await _suspend();
+        co_return;
+    }
     QPointer<ConnectionController> self(this);
     const bool reconnecting = co_await _tryAutoReconnectCurrent();
     if (self && !reconnecting) {

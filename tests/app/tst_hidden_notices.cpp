@@ -31,6 +31,8 @@ private slots:
     void dropWhileHiddenIsToldOnce();
     void nothingWhileShown();
     void failedAttemptWhileHidden();
+    void reconnectAfterWakingIsSilentUnlessItFails_data();
+    void reconnectAfterWakingIsSilentUnlessItFails();
     void sessionEndedElsewhere();
 };
 
@@ -75,6 +77,42 @@ void TestHiddenNotices::failedAttemptWhileHidden()
     // The same failure again is a new event.
     f.controller()->toggle();
     QTRY_COMPARE(f.told().size(), 2);
+}
+
+void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("reconnects") << false << QStringList{};
+    QTest::newRow("fails") << true << QStringList{u"岚蜥 | 服务器繁忙"_s};
+}
+
+void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails()
+{
+    QFETCH(bool, fails);
+    QFETCH(QStringList, told);
+    NoticeFixture f;
+    QVERIFY(f.connectAndGoOn());
+    f.notices.setWindowShown(false);
+    f.test.sleep.sleep();
+    f.test.network.setReachable(false);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    f.test.sleep.wake();
+    QTRY_COMPARE(f.controller()->state().message, std::optional(u"网络不可用，恢复后自动重连"_s));
+
+    if (fails)
+        f.backend.answer("POST", u"/v1/nodes/n-jp/connect"_s,
+                         FakeAnswer::json(500, {{u"message_zh"_s, u"服务器繁忙"_s},
+                                                {u"message_en"_s, u"Server busy"_s}}));
+    f.test.network.setReachable(true);
+    if (fails) {
+        QTRY_COMPARE(f.controller()->state().message, std::optional(u"服务器繁忙"_s));
+    } else {
+        QTRY_COMPARE(f.starts().size(), 2);
+        f.host.sendStatus(u"on"_s);
+        QTRY_COMPARE(f.phase(), VpnPhase::on);
+    }
+    QCOMPARE(f.told(), told);
 }
 
 void TestHiddenNotices::sessionEndedElsewhere()

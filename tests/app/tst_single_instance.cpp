@@ -1,56 +1,10 @@
+#include "app_process.h"
 #include "system_tray.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-
-namespace {
-
-QString appPath()
-{
-    return qEnvironmentVariable("VELQUIN_BIN_DIR") + QStringLiteral("/velquin");
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
-bool portTaken(quint16 port)
-{
-    QTcpServer probe;
-    return !probe.listen(QHostAddress::LocalHost, port);
-}
-
-// An app process on its own instance port and home, so tests never meet a
-// Velquin the user runs.
-class AppProcess : public QProcess {
-public:
-    AppProcess(quint16 port, const QString &home)
-    {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELQUIN_INSTANCE_PORT"), QString::number(port));
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        setProcessEnvironment(environment);
-        setProgram(appPath());
-    }
-    ~AppProcess() override
-    {
-        if (state() != NotRunning) {
-            kill();
-            waitForFinished(2000);
-        }
-    }
-};
-
-} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT

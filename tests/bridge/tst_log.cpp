@@ -60,6 +60,7 @@ private slots:
     void timeStampPads();
     void firstLineReplacesPreviousRun();
     void linesKeepCallingOrder();
+    void outsideTextCannotForgeALine();
     void withoutUsableHomePrintsOnly_data();
     void withoutUsableHomePrintsOnly();
     void openingIsAttemptedOnce();
@@ -128,6 +129,20 @@ void TestLog::linesKeepCallingOrder()
     QCOMPARE(line.match(lines[1]).captured(2), QStringLiteral("first"));
     QCOMPARE(line.match(lines[2]).captured(1), QStringLiteral("Watchdog"));
     QCOMPARE(line.match(lines[2]).captured(2), QStringLiteral("second"));
+}
+
+void TestLog::outsideTextCannotForgeALine()
+{
+    DiagnosticLog log;
+    const QByteArray printed = captureStdout([&] {
+        log.write(QStringLiteral("Connect"),
+                  QStringLiteral("node=JP\n[10:00:00.000] [Session] forged\x1b[2J"));
+    });
+    const QStringList lines = fileLines(_home->path());
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(line.match(lines[1]).captured(2),
+             QStringLiteral("node=JP\\x0A[10:00:00.000] [Session] forged\\x1B[2J"));
+    QCOMPARE(printed.count('\n'), 1);
 }
 
 void TestLog::withoutUsableHomePrintsOnly_data()

@@ -64,12 +64,22 @@ private slots:
         QVERIFY(!text(replayed.json, "message_zh").isEmpty());
         QVERIFY(!text(replayed.json, "message_en").isEmpty());
 
-        // Revoking the device from the admin surface ends both of its tokens.
+        // Revoking the device from the admin surface ends both of its tokens;
+        // the access token can only still learn that its session ended.
         QCOMPARE(_server->send("POST", QStringLiteral("/admin/devices/mac-1/revoke")).status, 200);
         QCOMPARE(
             _server->send("GET", QStringLiteral("/v1/me"), {}, text(renewed.json, "access_token"))
                 .status,
             401);
+        const Answer told = _server->send("GET", QStringLiteral("/v1/me/session?device_id=mac-1"),
+                                          {}, text(renewed.json, "access_token"));
+        QCOMPARE(told.status, 200);
+        QCOMPARE(told.json.value(QStringLiteral("active")), QJsonValue(false));
+        QCOMPARE(_server
+                     ->send("GET", QStringLiteral("/v1/me/session?device_id=mac-1"), {},
+                            QStringLiteral("never-issued"))
+                     .status,
+                 401);
         QCOMPARE(
             _server
                 ->send("POST", QStringLiteral("/v1/auth/refresh"),
@@ -236,6 +246,9 @@ private slots:
         QCOMPARE(active(QStringLiteral("s2")), QJsonValue(false));
         QCOMPARE(active(QStringLiteral("s1")), QJsonValue(true));
         QCOMPARE(_server->send("GET", QStringLiteral("/v1/me"), {}, second).status, 401);
+        QCOMPARE(_server->send("GET", QStringLiteral("/v1/me/session?device_id=s2"), {}, second)
+                     .json.value(QStringLiteral("active")),
+                 QJsonValue(false));
         // Signed out, the device keeps its place in the list.
         QCOMPARE(_server->send("GET", QStringLiteral("/v1/me/devices"), {}, first)
                      .json.value(QStringLiteral("devices"))

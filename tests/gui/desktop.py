@@ -205,6 +205,28 @@ class Desktop:
                                "request", "--height", "24"])
         time.sleep(0.5)
 
+    def start_status_notifier_host(self):
+        """A tray that takes StatusNotifierItems, whose menus come over D-Bus
+        (tray.py reads them); start it before velquin, which looks once."""
+        host = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                            "status_notifier_host.py")
+        self._start("tray-host", ["/usr/bin/python3", host])
+        Deadline(20).wait_for(lambda: self._bus_has("org.kde.StatusNotifierWatcher"),
+                              "the tray host")
+
+    def record_opened_urls(self):
+        """An xdg-open that only notes each address it is given, one a line,
+        in the file whose path it yields; call it before velquin is started."""
+        folder = os.path.join(self._root, "bin")
+        os.makedirs(folder, exist_ok=True)
+        record = os.path.join(self._root, "opened-urls")
+        opener = os.path.join(folder, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{record}'\n")
+        os.chmod(opener, 0o755)
+        self.env["PATH"] = folder + os.pathsep + self.env["PATH"]
+        return record
+
     # -- the app -----------------------------------------------------------
 
     def keyring_store(self, key, value):

@@ -53,13 +53,31 @@ class DevServer:
         device_id = device_id or str(uuid.uuid4())
         self._expect((200, 204), "POST", "/v1/auth/code", {"email": email})
         code = self.sign_up_code(email)
-        device = {"id": device_id, "name": "gui-test", "platform": "linux",
-                  "client_version": "0.1.0"}
         return self._expect((200, 201), "POST", "/v1/auth/register",
                             {"email": email, "code": code, "password": password,
-                             "device": device})
+                             "device": _device(device_id, "gui-test", "linux")})
+
+    def sign_in(self, email, password, device_id, name, platform):
+        """Signs in as another device of the account; yields the tokens."""
+        return self._expect((200,), "POST", "/v1/auth/login",
+                            {"email": email, "password": password,
+                             "device": _device(device_id, name, platform)})
+
+    def devices(self, token):
+        """The account's devices, as the devices screen gets them."""
+        return self._expect((200,), "GET", "/v1/me/devices", token=token)["devices"]
+
+    def publish_version(self, version, force_update, notes):
+        """Publishes a release, as the operator does."""
+        self._expect((200,), "POST", "/admin/version",
+                     {"version": version, "force_update": force_update, "release_notes": notes,
+                      "download_urls": {"macos": f"https://example.com/velquin-{version}.dmg"}})
 
     def revoke_device(self, device_id):
         """Signs the device out everywhere, as from another device or the operator."""
         self._expect((200, 204), "POST",
                      "/admin/devices/" + urllib.parse.quote(device_id, safe="") + "/revoke")
+
+
+def _device(device_id, name, platform):
+    return {"id": device_id, "name": name, "platform": platform, "client_version": "0.1.0"}

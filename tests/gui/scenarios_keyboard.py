@@ -27,15 +27,15 @@ def sign_in_by_keyboard_alone(s):
     assert passed == [("page tab", "登录"), ("page tab", "注册"), ("text", "邮箱")], passed
     ui.type_focused(EMAIL)
     # Enter in the e-mail moves on to the password, Enter there signs in.
-    ui.keys("Return")
+    ui.key("Return")
     ui.wait_focus("password text", None)
     ui.type_focused(PASSWORD)
-    ui.keys("Return")
+    ui.key("Return")
     # The sidebar's entries are tabs, the current one selected, in reading order.
     ui.find("page tab list", "导航")
     passed = ui.tab_to("page tab", "我的")
     assert [name for _, name in passed] == SIDEBAR, passed
-    assert ui.selected("page tab", "连接"), "the connect tab is not the selected one"
+    assert ui.selected(ui.find("page tab", "连接")), "the connect tab is not the selected one"
 
 
 @scenario
@@ -45,30 +45,31 @@ def device_menu_opens_and_closes_by_keyboard(s):
     ui.find("page tab list", "导航")
     start(ui)
     ui.tab_to("page tab", "我的")
-    ui.keys("Return")
+    ui.key("Return")
     ui.find("heading", "我的")
     ui.tab_to("list item", "我的设备")
-    ui.keys("Return")
+    ui.key("Return")
     ui.find("heading", "我的设备")
     ui.tab_to("push button", MENU)
-    assert ui.focused().description == "gui-test", "the menu button does not say whose it is"
+    assert ui.focus_holder().description == "gui-test", \
+        "the menu button does not say whose menu it opens"
 
     # Enter opens the menu on its first row; Esc closes it and the keyboard
     # is back on the button.
-    ui.keys("Return")
+    ui.key("Return")
     ui.wait_focus("menu item", "重命名")
-    ui.keys("Escape")
+    ui.key("Escape")
     ui.wait_gone("menu item", "重命名")
     ui.wait_focus("push button", MENU)
 
     # The row's dialog traps Tab; Esc closes it, and the keyboard is back again.
-    ui.keys("Return")
+    ui.key("Return")
     ui.wait_focus("menu item", "重命名")
-    ui.keys("Return")
+    ui.key("Return")
     inside = ui.all(within=ui.find("dialog", "重命名"))
     for _ in range(4):
-        ui.keys("Tab")
-        wait(lambda: ui.focused() in inside, "the focus to stay in the dialog", seconds=5)
-    ui.keys("Escape")
+        ui.key("Tab")
+        wait(lambda: ui.focus_holder() in inside, "the focus to stay in the dialog", seconds=5)
+    ui.key("Escape")
     ui.wait_gone("dialog", "重命名")
     ui.wait_focus("push button", MENU)

@@ -17,6 +17,7 @@ from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
 from deadline import Deadline, Timeout  # noqa: E402
+from tray import TrayMenu  # noqa: E402
 
 # Long enough for a loaded CI machine; a passing wait returns at once.
 PATIENCE = 30
@@ -71,7 +72,10 @@ class VelquinUi:
         return self._app
 
     def _shown(self, node):
-        return self._has(node, pyatspi.STATE_SHOWING)
+        try:
+            return node.getState().contains(pyatspi.STATE_SHOWING)
+        except gi.repository.GLib.GError:
+            return False
 
     def all(self, role=None, name=None, within=None):
         """Every shown element of the role with the name, in tree order, in the
@@ -126,39 +130,61 @@ class VelquinUi:
         action.doAction(names.index("Press") if "Press" in names else 0)
         return node
 
-    def type_into(self, role, name, text, seconds=PATIENCE):
-        """Focuses the field and types the text as keystrokes."""
+    def type_into(self, role, name, text, seconds=PATIENCE, replace=False):
+        """Focuses the field and types the text as keystrokes, in place of
+        what it holds when replace is set."""
         node = self.find(role, name, seconds)
         self.focus_window()
         node.queryComponent().grabFocus()
-        Deadline(seconds).wait_for(
-            lambda: node.getState().contains(pyatspi.STATE_FOCUSED),
-            f"focus in {_describe(role, name)}")
+        Deadline(seconds).wait_for(lambda: self.focused(node),
+                                   f"focus in {_describe(role, name)}")
+        if replace:
+            self.key("ctrl+a")
         self.type_focused(text)
         return node
-
-    def keys(self, *names):
-        """Presses keys on the window, as named by xdotool ("Tab", "Return",
-        "Escape", "shift+Tab")."""
-        subprocess.run(["xdotool", "key", "--delay", "80", *names], env=self.desktop.env,
-                       check=True, timeout=30)
 
     def type_focused(self, text):
         """Types the text as keystrokes into whatever has the focus."""
         subprocess.run(["xdotool", "type", "--delay", "5", text], env=self.desktop.env,
                        check=True, timeout=60)
 
-    def selected(self, role, name):
-        """Whether the shown element of the role with the name is the selected one."""
-        return self._has(self.find(role, name), pyatspi.STATE_SELECTED)
+    def key(self, *keys):
+        """Presses keys ("Escape", "Tab", "ctrl+a") on the window with the keyboard."""
+        subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.desktop.env,
+                       check=True, timeout=30)
 
-    def focused(self):
+    def click_at(self, x, y):
+        """A left click at a point of the screen."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
+                       env=self.desktop.env, check=True, timeout=30)
+
+    @staticmethod
+    def focused(node):
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+    @staticmethod
+    def checked(node):
+        return node.getState().contains(pyatspi.STATE_CHECKED)
+
+    @staticmethod
+    def selected(node):
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+
+    # -- the keyboard alone ------------------------------------------------
+
+    def focus_holder(self):
         """The shown element with the keyboard focus (the innermost one), or None."""
-        found = [node for node in self.all() if self._has(node, pyatspi.STATE_FOCUSED)]
-        return found[-1] if found else None
+        holders = []
+        for node in self.all():
+            try:
+                if self.focused(node):
+                    holders.append(node)
+            except gi.repository.GLib.GError:
+                continue
+        return holders[-1] if holders else None
 
     def _focus_on(self, role, name):
-        node = self.focused()
+        node = self.focus_holder()
         if node is not None and node.getRoleName() == role and _matches(name, node.name):
             return node
         return None
@@ -168,11 +194,11 @@ class VelquinUi:
         yields the (role, name) of every element the focus passed on the way."""
         passed = []
         for _ in range(presses):
-            before = self.focused()
-            self.keys("Tab")
+            before = self.focus_holder()
+            self.key("Tab")
 
             def moved():
-                node = self.focused()
+                node = self.focus_holder()
                 return node if node is not None and node != before else None
 
             now = Deadline(5).wait_for(moved, "the focus to move on Tab")
@@ -187,19 +213,17 @@ class VelquinUi:
                                           f"the focus on {_describe(role, name)}")
 
     @staticmethod
-    def _has(node, state):
-        try:
-            return node.getState().contains(state)
-        except gi.repository.GLib.GError:
-            return False
-
-    @staticmethod
     def text_of(node):
         """A field's text, or the element's name when it has no text."""
         try:
             return node.queryText().getText(0, -1)
         except NotImplementedError:
             return node.name
+
+    def tray_menu(self, seconds=PATIENCE):
+        """The menu of this process's tray icon, as the desktop's panel reads it
+        (needs the desktop's status notifier host)."""
+        return TrayMenu(self.process.pid, seconds)
 
     # -- the window --------------------------------------------------------
 

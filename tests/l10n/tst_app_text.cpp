@@ -49,6 +49,8 @@ private slots:
             "当前节点异常\uff0c已自动切换");
         row("nodeReconnecting", &AppText::nodeReconnecting, "Network unstable, reconnecting\u2026",
             "网络波动\uff0c正在重连\u2026");
+        row("noNetwork", &AppText::noNetwork, "No network \u2014 will reconnect when it returns",
+            "网络不可用\uff0c恢复后自动重连");
         row("contactIntro", &AppText::contactIntro,
             "Need help? Reach us via any channel below \u2014 usually replies in minutes.",
             "遇到问题?通过以下任一渠道联系我们,通常数分钟内回复\u3002");

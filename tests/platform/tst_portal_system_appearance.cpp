@@ -1,9 +1,9 @@
 #include "platform/linux/portal_system_appearance.h"
+#include "private_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -53,24 +53,18 @@ private slots:
 
 private:
     // A bus connection of our own under the given name.
-    QDBusConnection connect(const QString &name);
+    QDBusConnection connect(const QString &name) { return _bus.connect(name); }
     void change(const QString &changedGroup, const QString &changedKey, const QVariant &value);
 
-    QProcess _daemon;
-    QString _address;
+    // The test never meets the desktop's own portal.
+    PrivateBus _bus;
     QThread _portalThread;
     FakePortal *_portal = nullptr;
 };
 
 void TestPortalSystemAppearance::initTestCase()
 {
-    // A private bus: the test never meets the desktop's own portal.
-    _daemon.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address")});
-    QVERIFY(_daemon.waitForReadyRead(5000));
-    _address = QString::fromUtf8(_daemon.readLine()).trimmed();
-    QVERIFY(!_address.isEmpty());
+    QVERIFY(_bus.start());
     _portalThread.start();
 }
 
@@ -78,13 +72,6 @@ void TestPortalSystemAppearance::cleanupTestCase()
 {
     _portalThread.quit();
     _portalThread.wait();
-    _daemon.kill();
-    _daemon.waitForFinished();
-}
-
-QDBusConnection TestPortalSystemAppearance::connect(const QString &name)
-{
-    return QDBusConnection::connectToBus(_address, name);
 }
 
 void TestPortalSystemAppearance::init()
@@ -92,17 +79,12 @@ void TestPortalSystemAppearance::init()
     // The portal answers from its own thread while the reader blocks in Read.
     _portal = new FakePortal;
     _portal->moveToThread(&_portalThread);
-    QDBusConnection bus = connect(QStringLiteral("portal"));
-    QVERIFY(bus.isConnected());
-    QVERIFY(bus.registerObject(path, _portal, QDBusConnection::ExportAllSlots));
-    QVERIFY(bus.registerService(service));
+    QVERIFY(_bus.serve(service, path, _portal));
 }
 
 void TestPortalSystemAppearance::cleanup()
 {
-    QDBusConnection bus = connect(QStringLiteral("portal"));
-    bus.unregisterService(service);
-    bus.unregisterObject(path);
+    _bus.withdraw(service, path);
     _portal->deleteLater();
     _portal = nullptr;
 }
@@ -113,7 +95,7 @@ void TestPortalSystemAppearance::change(const QString &changedGroup, const QStri
     QDBusMessage signal =
         QDBusMessage::createSignal(path, interface, QStringLiteral("SettingChanged"));
     signal << changedGroup << changedKey << QVariant::fromValue(QDBusVariant(value));
-    QVERIFY(connect(QStringLiteral("portal")).send(signal));
+    QVERIFY(connect(service).send(signal));
 }
 
 void TestPortalSystemAppearance::readsTheSchemeAtStart_data()
@@ -136,7 +118,7 @@ void TestPortalSystemAppearance::readsTheSchemeAtStart()
     QFETCH(bool, dark);
     _portal->scheme = scheme;
     if (!portal)
-        connect(QStringLiteral("portal")).unregisterService(service);
+        connect(service).unregisterService(service);
 
     PortalSystemAppearance appearance(connect(QStringLiteral("app")));
     QCOMPARE(appearance.dark(), dark);

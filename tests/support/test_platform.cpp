@@ -9,6 +9,8 @@ TestPlatform::TestPlatform()
     platform.preferences = &preferences;
     platform.loginItem = &loginItem;
     platform.urlOpener = &urlOpener;
+    platform.sleepMonitor = &sleep;
+    platform.networkReachability = &network;
     platform.packageVersion = QStringLiteral("1.2.9");
     platform.hostName = QStringLiteral("studio-imac.local");
     platform.webBaseUrl = QUrl(QStringLiteral("https://web.test"));

@@ -2,6 +2,8 @@
 
 #include "in_memory_preferences.h"
 #include "in_memory_secure_storage.h"
+#include "manual_network_reachability.h"
+#include "manual_sleep_monitor.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/platform.h"
 #include "recording_login_item.h"
@@ -11,15 +13,18 @@
 
 // Stand-ins for everything the system provides, and the Platform over them
 // that a test's Providers is built from: an in-memory keychain and
-// preferences, a recording login item and URL opener, and the engine's
-// channels (served by nobody until the test puts an engine there). Adjust platform before
-// building Providers; the fakes must outlive them.
+// preferences, a recording login item and URL opener, sleep and a network
+// the test switches (awake, with a network, at first), and the engine's
+// channels (served by nobody until the test puts an engine there). Adjust
+// platform before building Providers; the fakes must outlive them.
 struct TestPlatform {
     ChannelMessenger messenger;
     InMemorySecureStorage storage;
     InMemoryPreferences preferences;
     RecordingLoginItem loginItem;
     RecordingUrlOpener urlOpener;
+    ManualSleepMonitor sleep;
+    ManualNetworkReachability network;
     Platform platform;
 
     TestPlatform();

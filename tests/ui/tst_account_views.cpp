@@ -129,19 +129,22 @@ void TestAccountViews::renameSendsTrimmedNameOrNothing()
     QTRY_COMPARE(view.status(), DevicesView::Status::Loaded);
 
     view.rename(QStringLiteral("d1"), typed);
-    // A second, later action proves the first one had its chance to send.
+    if (!sent.isNull()) {
+        QTRY_COMPARE(fixture.backend.hits("POST", renamePath), 1);
+        for (const RecordedRequest &request : fixture.backend.requests())
+            if (request.path == renamePath)
+                QCOMPARE(request.json().value(QStringLiteral("name")).toString(), sent);
+        return;
+    }
+    // A later action whose reload has come back: a rename begun before it
+    // would have reached the backend by then.
+    const QString devicesPath = QStringLiteral("/v1/me/devices");
+    const int loads = fixture.backend.hits("GET", devicesPath);
     fixture.backend.answer("POST", QStringLiteral("/v1/me/devices/d1/logout"),
                            FakeAnswer::json(200, {}));
     view.forceLogout(QStringLiteral("d1"));
-    QTRY_COMPARE(fixture.backend.hits("POST", QStringLiteral("/v1/me/devices/d1/logout")), 1);
-    if (sent.isNull()) {
-        QCOMPARE(fixture.backend.hits("POST", renamePath), 0);
-        return;
-    }
-    QCOMPARE(fixture.backend.hits("POST", renamePath), 1);
-    for (const RecordedRequest &request : fixture.backend.requests())
-        if (request.path == renamePath)
-            QCOMPARE(request.json().value(QStringLiteral("name")).toString(), sent);
+    QTRY_COMPARE(fixture.backend.hits("GET", devicesPath), loads + 1);
+    QCOMPARE(fixture.backend.hits("POST", renamePath), 0);
 }
 
 void TestAccountViews::listStaysWhileAnActionReloads()

@@ -1,7 +1,9 @@
 #include "../state/connection_fixture.h"
 #include "bridge/vpn_stats_event.h"
+#include "state/account_providers.h"
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
+#include "state/selected_node_controller.h"
 #include "ui/connection_view.h"
 
 #include <QSignalSpy>
@@ -35,6 +37,16 @@ Node loadingNode()
 }
 
 // Moves the clock a second at a time until the controller has ticked n times.
+// The account and the chosen node load on their own time; once they have,
+// every change while on is a moving figure.
+bool settled(ConnectionFixture &f)
+{
+    return QTest::qWaitFor([&f] {
+        return !f.providers->meLoadingProvider()->state() &&
+               f.providers->selectedNodeCodeProvider()->loaded();
+    });
+}
+
 bool ticked(ConnectionFixture &f, int n)
 {
     QSignalSpy ticks(f.controller(), &ConnectionController::changed);
@@ -134,6 +146,7 @@ void TestConnectionView::liveFiguresChangeOnlyWithTheTick()
     connect(f.controller(), &ConnectionController::changed, this, [&] { inTick = true; });
     ConnectionView view(f.providers.get());
     connect(f.controller(), &ConnectionController::changed, this, [&] { inTick = false; });
+    QVERIFY(settled(f));
     int changesOutsideTicks = 0;
     connect(&view, &ConnectionView::changed, this, [&] {
         if (view.phase() == ConnectionView::Phase::On && !inTick)
@@ -161,6 +174,7 @@ void TestConnectionView::nothingMovesWhileHidden()
 {
     ConnectionFixture f;
     ConnectionView view(f.providers.get());
+    QVERIFY(settled(f));
     QVERIFY(f.connectAndGoOn());
     f.providers->setForeground(false);
     QSignalSpy changes(&view, &ConnectionView::changed);

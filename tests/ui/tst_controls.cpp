@@ -61,9 +61,8 @@ private slots:
     void pressesReachTheOwner_data();
     void pressesReachTheOwner();
     void disabledButtonIgnoresEveryPress();
-    void screenReadersHearWhatEachControlIs_data();
-    void screenReadersHearWhatEachControlIs();
     void tabSkipsRowsThatDoNothing();
+    void screenReaderSeesRolesAndStates();
     void menuCardMovesWithArrowsAndClosesOnEscape();
     void toastSitsRightOfTheInsetAndTakesNoInput();
 
@@ -102,6 +101,7 @@ void TestControls::init()
 
 void TestControls::cleanup()
 {
+    QAccessible::setActive(false);
     _engine.reset();
     _views.reset();
     _providers.reset();
@@ -160,51 +160,6 @@ void TestControls::disabledButtonIgnoresEveryPress()
     QVERIFY(!events().contains(QLatin1Char('d')));
 }
 
-void TestControls::screenReadersHearWhatEachControlIs_data()
-{
-    // The control: an object name and how many Tab steps on from it.
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("steps");
-    QTest::addColumn<QAccessible::Role>("role");
-    QTest::addColumn<bool>("checked");
-    QTest::addColumn<bool>("selected");
-
-    QTest::newRow("button") << QStringLiteral("button") << 0 << QAccessible::Button << false
-                            << false;
-    QTest::newRow("switch, off") << QStringLiteral("switch") << 0 << QAccessible::CheckBox << false
-                                 << false;
-    QTest::newRow("language in force")
-        << QStringLiteral("lang") << 1 << QAccessible::RadioButton << true << false;
-    QTest::newRow("other language")
-        << QStringLiteral("lang") << 2 << QAccessible::RadioButton << false << false;
-    QTest::newRow("row that informs")
-        << QStringLiteral("info") << 0 << QAccessible::ListItem << false << false;
-    QTest::newRow("row that leads on")
-        << QStringLiteral("nav") << 0 << QAccessible::ListItem << false << false;
-    QTest::newRow("menu row") << QStringLiteral("menu") << 1 << QAccessible::MenuItem << false
-                              << false;
-    QTest::newRow("current tab") << QStringLiteral("tab") << 0 << QAccessible::PageTab << false
-                                 << true;
-}
-
-void TestControls::screenReadersHearWhatEachControlIs()
-{
-    QFETCH(QString, name);
-    QFETCH(int, steps);
-    QFETCH(QAccessible::Role, role);
-    QFETCH(bool, checked);
-    QFETCH(bool, selected);
-    QQuickItem *control = item(name);
-    QVERIFY(control);
-    for (int i = 0; i < steps; ++i)
-        control = control->nextItemInFocusChain();
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
-    QVERIFY(face);
-    QCOMPARE(face->role(), role);
-    QCOMPARE(bool(face->state().checked), checked);
-    QCOMPARE(bool(face->state().selected), selected);
-}
-
 void TestControls::tabSkipsRowsThatDoNothing()
 {
     // Reading order: button, switch, the two language segments, the nav
@@ -225,6 +180,58 @@ void TestControls::tabSkipsRowsThatDoNothing()
     focus(item(QStringLiteral("lang"))->nextItemInFocusChain());
     QTest::keyClick(_window, Qt::Key_Space);
     QCOMPARE(events(), QStringLiteral("Z"));
+}
+
+void TestControls::screenReaderSeesRolesAndStates()
+{
+    // A screen reader that starts while the controls are shown: Qt's
+    // controls announce themselves anew then.
+    QAccessible::setActive(true);
+    const auto face = [](QQuickItem *control) {
+        return QAccessible::queryAccessibleInterface(control);
+    };
+    QQuickItem *toggle = item(QStringLiteral("switch"));
+    QCOMPARE(face(toggle)->role(), QAccessible::CheckBox);
+    QVERIFY(!face(toggle)->state().checked);
+    toggle->setProperty("on", true);
+    QVERIFY(face(toggle)->state().checked);
+    // Pressing asks the owner and changes nothing by itself.
+    toggle->setProperty("on", false);
+    face(toggle)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    focus(toggle);
+    QTest::keyClick(_window, Qt::Key_Space);
+    QCOMPARE(events(), QStringLiteral("SS"));
+    QVERIFY(!face(toggle)->state().checked);
+
+    QQuickItem *chinese = item(QStringLiteral("lang"))->nextItemInFocusChain();
+    QQuickItem *english = chinese->nextItemInFocusChain();
+    QCOMPARE(face(chinese)->role(), QAccessible::RadioButton);
+    QCOMPARE(face(english)->role(), QAccessible::RadioButton);
+    QVERIFY(face(chinese)->state().checked);
+    QVERIFY(!face(english)->state().checked);
+    focus(english);
+    QTest::keyClick(_window, Qt::Key_Space);
+    QCOMPARE(events(), QStringLiteral("SSE"));
+    QVERIFY(!face(english)->state().checked);
+    item(QStringLiteral("lang"))->setProperty("zh", false);
+    QVERIFY(!face(chinese)->state().checked);
+    QVERIFY(face(english)->state().checked);
+
+    // Rows are list items; the one that leads somewhere can be pressed.
+    QCOMPARE(face(item(QStringLiteral("info")))->role(), QAccessible::ListItem);
+    QCOMPARE(face(item(QStringLiteral("nav")))->role(), QAccessible::ListItem);
+    QVERIFY(face(item(QStringLiteral("nav")))
+                ->actionInterface()
+                ->actionNames()
+                .contains(QAccessibleActionInterface::pressAction()));
+    QCOMPARE(face(item(QStringLiteral("menu"))->nextItemInFocusChain())->role(),
+             QAccessible::MenuItem);
+    // A tab is a page tab, selected while current.
+    QQuickItem *tab = item(QStringLiteral("tab"));
+    QCOMPARE(face(tab)->role(), QAccessible::PageTab);
+    QVERIFY(face(tab)->state().selected);
+    tab->setProperty("current", false);
+    QVERIFY(!face(tab)->state().selected);
 }
 
 void TestControls::menuCardMovesWithArrowsAndClosesOnEscape()

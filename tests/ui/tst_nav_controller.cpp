@@ -40,6 +40,8 @@ private slots:
     void directionRestsAfterTheDelay();
     void newerMoveRestartsTheDelay();
     void mobileOpensOtherViewsAsSubScreens();
+    void formFactorChangeKeepsWhatIsShown_data();
+    void formFactorChangeKeepsWhatIsShown();
 
 private:
     void start(NavView view, FormFactor formFactor);
@@ -75,8 +77,8 @@ void TestNavController::cleanup()
 
 void TestNavController::start(NavView view, FormFactor formFactor)
 {
-    _view->set(view);
     _formFactor->setWindowWidth(formFactor == FormFactor::desktop ? 920 : 390);
+    _view->set(view);
 }
 
 void TestNavController::desktopShowsEveryDestination()
@@ -257,6 +259,46 @@ void TestNavController::mobileOpensOtherViewsAsSubScreens()
     _nav->open(QStringLiteral("devices"));
     QCOMPARE(_nav->pushed(), QStringList());
     QCOMPARE(_view->state(), NavView::devices);
+}
+
+void TestNavController::formFactorChangeKeepsWhatIsShown_data()
+{
+    QTest::addColumn<FormFactor>("from");
+    QTest::addColumn<NavView>("view");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<NavView>("expectedView");
+    QTest::addColumn<QStringList>("expectedPushed");
+
+    const QString devices = QStringLiteral("devices");
+    const QString settings = QStringLiteral("settings");
+    QTest::newRow("devices to mobile") << FormFactor::desktop << NavView::devices << QStringList()
+                                       << NavView::account << QStringList{devices};
+    QTest::newRow("contact to mobile")
+        << FormFactor::desktop << NavView::contact << QStringList() << NavView::account
+        << QStringList{QStringLiteral("contact")};
+    QTest::newRow("a tab to mobile") << FormFactor::desktop << NavView::servers << QStringList()
+                                     << NavView::servers << QStringList();
+    QTest::newRow("sub-screens to desktop")
+        << FormFactor::mobile << NavView::account << QStringList{devices, settings}
+        << NavView::settings << QStringList();
+    QTest::newRow("a tab to desktop")
+        << FormFactor::mobile << NavView::stats << QStringList() << NavView::stats << QStringList();
+}
+
+void TestNavController::formFactorChangeKeepsWhatIsShown()
+{
+    QFETCH(FormFactor, from);
+    QFETCH(NavView, view);
+    QFETCH(QStringList, opened);
+    QFETCH(NavView, expectedView);
+    QFETCH(QStringList, expectedPushed);
+
+    start(view, from);
+    for (const QString &name : opened)
+        _nav->open(name);
+    _formFactor->setWindowWidth(from == FormFactor::desktop ? 390 : 920);
+    QCOMPARE(_view->state(), expectedView);
+    QCOMPARE(_nav->pushed(), expectedPushed);
 }
 
 QTEST_GUILESS_MAIN(TestNavController)

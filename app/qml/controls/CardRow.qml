@@ -5,9 +5,9 @@ import Velquin
 // What every row of a ListCard shares: full width, a 1 px divider above it
 // unless it is the first, and, when it can be pressed, a highlight that
 // follows the card's rounded corners. A row that cannot be pressed takes no
-// focus and shows nothing on a press. A screen reader hears a list item,
-// with the controls it holds inside it, and presses one that can be
-// pressed (Qt 6.4 takes a control's role from its type alone).
+// focus and shows nothing on a press. Screen readers hear a list item, one
+// that can be pressed when it is tappable: Qt 6.4's controls put their own
+// role over Accessible's when a screen reader starts.
 T.ItemDelegate {
     id: row
 

@@ -5,10 +5,8 @@ import Velquin
 
 // The language control: "中文" then "EN" in a pill track, the current one
 // filled. A press reports its language, also when it is current already.
-// Its owner names the group.
-// The segments are radio buttons, so that a screen reader hears which one
-// is current (Qt 6.4 takes a control's role from its type alone); they never
-// check themselves: the language in force does.
+// The segments are radio buttons, so screen readers hear which one is
+// current; the owner decides that, a press does not.
 Rectangle {
     id: track
 
@@ -24,9 +22,10 @@ Rectangle {
 
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        focusPolicy: Qt.StrongFocus
-        checkable: false
+        autoExclusive: false
         checked: current
+        onToggled: checked = Qt.binding(() => segment.current)
+        focusPolicy: Qt.StrongFocus
         leftPadding: 12
         rightPadding: 12
         topPadding: 5

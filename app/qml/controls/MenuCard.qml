@@ -72,8 +72,8 @@ FocusScope {
             id: rows
             model: card.model
 
-            // A menu item, so that a screen reader hears one: Qt 6.4 takes a
-            // control's role from its type alone.
+            // Menu items underneath, because Qt 6.4's controls put their own
+            // role over Accessible's when a screen reader starts.
             delegate: T.MenuItem {
                 id: row
 

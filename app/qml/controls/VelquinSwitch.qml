@@ -4,13 +4,17 @@ import Velquin
 
 // A 46 x 28 toggle that keeps no state: the owner passes `on` and gets the
 // negated value from `switched` on a press. The knob and the track's colour
-// move over 220 ms. A check box, so that a screen reader hears its state:
-// Qt 6.4 takes a control's role from its type alone.
+// move over 220 ms. A check box underneath, because Qt 6.4's controls put
+// their own role and checked state over Accessible's when a screen reader
+// starts; a press leaves its state alone.
 T.CheckBox {
     id: control
 
     property bool on: false
     signal switched(bool on)
+
+    checked: on
+    nextCheckState: () => control.checkState
 
     // 0 off .. 1 on, animated; position and colour follow it.
     property real level: on ? 1 : 0
@@ -25,9 +29,6 @@ T.CheckBox {
     implicitWidth: 46
     implicitHeight: 28
     focusPolicy: Qt.StrongFocus
-    checked: on
-    // A press never checks the box itself; the owner's answer does.
-    nextCheckState: () => control.checkState
     Accessible.onPressAction: switched(!on)
     Accessible.onToggleAction: switched(!on)
     Keys.onReturnPressed: switched(!on)

@@ -29,6 +29,8 @@ Dialog {
     width: Math.min(400, parent ? parent.width - 48 : 400)
     modal: true
     title: texts.title ?? ""
+    // Screen readers hear a dialog named by its title: Qt's own, as a
+    // popup takes no Accessible.
     onAccepted: confirmed(uuid, clear)
 
     background: Rectangle {

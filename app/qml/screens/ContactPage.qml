@@ -13,6 +13,8 @@ SubScaffold {
     title: app.text.contactTitle
 
     PageColumn {
+        id: column
+
         anchors.fill: parent
 
         VelquinLabel {
@@ -28,25 +30,31 @@ SubScaffold {
         Repeater {
             model: page.app.contact.channels
 
-            delegate: Rectangle {
+            delegate: Item {
                 id: channel
 
                 required property var modelData
                 readonly property bool highlighted: modelData.highlighted
 
-                width: parent.width
+                width: column.columnWidth
                 implicitHeight: 68
-                radius: 14
-                color: !page.embedded && highlighted ? Theme.scheme.accentSoft : Theme.scheme.surface
-                border.width: 1
-                border.color: !page.embedded && highlighted ? Theme.scheme.accentBorder
-                                                            : Theme.scheme.border
                 Accessible.role: Accessible.StaticText
                 Accessible.name: modelData.name + ", " + modelData.value
 
                 Shadow {
-                    box: channel
-                    z: -1
+                    box: face
+                }
+
+                Rectangle {
+                    id: face
+
+                    anchors.fill: parent
+                    radius: 14
+                    color: !page.embedded && channel.highlighted ? Theme.scheme.accentSoft
+                                                                 : Theme.scheme.surface
+                    border.width: 1
+                    border.color: !page.embedded && channel.highlighted ? Theme.scheme.accentBorder
+                                                                        : Theme.scheme.border
                 }
 
                 RowLayout {
@@ -78,11 +86,13 @@ SubScaffold {
                         spacing: 2
 
                         VelquinLabel {
+                            Layout.fillWidth: true
                             text: channel.modelData.name
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
                         }
                         VelquinLabel {
+                            Layout.fillWidth: true
                             text: channel.modelData.value
                             textStyle: VelquinText.caption
                             color: Theme.scheme.textMuted
@@ -128,6 +138,7 @@ SubScaffold {
 
                     VelquinLabel {
                         id: hoursTitle
+                        Layout.fillWidth: true
                         text: page.app.text.pick("服务时间", "Support hours")
                         font.pixelSize: page.embedded ? 14 : 12
                         font.weight: Font.DemiBold
@@ -135,6 +146,7 @@ SubScaffold {
                     }
                     VelquinLabel {
                         id: hoursLine
+                        Layout.fillWidth: true
                         text: page.app.text.pick("每日 9:00 – 24:00 (GMT+8)", "Daily 9:00 – 24:00 (GMT+8)")
                         textStyle: VelquinText.caption
                         font.pixelSize: page.embedded ? 12 : 14

@@ -80,6 +80,7 @@ SubScaffold {
     ConfirmDialog {
         id: confirmDialog
         app: screen.app
-        onConfirmed: clear ? screen.app.devices.clear(uuid) : screen.app.devices.forceLogout(uuid)
+        onConfirmed: (uuid, clear) => clear ? screen.app.devices.clear(uuid)
+                                            : screen.app.devices.forceLogout(uuid)
     }
 }

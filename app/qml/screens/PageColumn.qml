@@ -7,6 +7,8 @@ Flickable {
 
     default property alias items: column.data
     property int maxWidth: 560
+    // For repeated rows, whose parent is not set yet when they are made.
+    readonly property alias columnWidth: column.width
 
     clip: true
     contentWidth: width

@@ -25,6 +25,8 @@ Dialog {
     width: Math.min(360, parent ? parent.width - 48 : 360)
     modal: true
     title: app.text.pick("重命名", "Rename")
+    // Screen readers hear a dialog named by its title: Qt's own, as a
+    // popup takes no Accessible.
 
     background: Rectangle {
         radius: 14

@@ -19,6 +19,8 @@ Dialog {
     modal: true
     closePolicy: app.update.mandatory ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: app.update.title
+    // Screen readers hear a dialog named by its title: Qt's own, as a
+    // popup takes no Accessible.
     // Esc or a click beside it: the same as "Later".
     onClosed: if (app.update.open) app.update.later()
     Component.onCompleted: if (app.update.open) open()

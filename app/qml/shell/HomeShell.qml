@@ -50,6 +50,8 @@ Rectangle {
             required property int index
             required property string modelData
 
+            // Above the shell, which is made again when the form factor changes.
+            z: 1
             anchors.fill: parent
             visible: index === shell.app.nav.pushed.length - 1
             color: Theme.scheme.bg

@@ -104,7 +104,29 @@ NavController::NavController(NavViewHolder *view, FormFactorHolder *formFactor, 
         _refreshEntries();
         emit titleChanged();
     });
+    connect(formFactor, &FormFactorHolder::changed, this, &NavController::_onFormFactorChanged);
     _refreshEntries();
+}
+
+void NavController::_onFormFactorChanged()
+{
+    if (_formFactor->state() == FormFactor::desktop) {
+        if (_pushed.isEmpty())
+            return;
+        const std::optional<NavView> top = navViewNamed(_pushed.last());
+        _pushed.clear();
+        emit pushedChanged();
+        if (top)
+            _navView->set(*top);
+        return;
+    }
+    const NavView view = _view();
+    const NavView tab = tabViews.at(std::size_t(mobileTabOf(view)));
+    if (view == tab)
+        return;
+    _navView->set(tab);
+    _pushed.append(nameOf(view));
+    emit pushedChanged();
 }
 
 NavView NavController::_view() const

@@ -26,6 +26,10 @@ int mobileTabOf(NavView view);
 // is shown in the content area; on mobile a tab's view goes to its tab, any
 // other view opens as a sub-screen pushed over the shell.
 //
+// A change of form factor keeps what is shown: a destination that is no tab
+// becomes a sub-screen on mobile, and the topmost sub-screen the destination
+// on the desktop.
+//
 // The mobile direction of travel is +1 or -1 after a move between tabs and
 // returns to 0 once Timing::tabDirectionReset has passed on the clock since
 // the latest move.
@@ -90,6 +94,7 @@ private:
     void _refreshEntries();
     void _setDirection(int direction);
     void _onDirectionTimer();
+    void _onFormFactorChanged();
 
     NavViewHolder *_navView;
     FormFactorHolder *_formFactor;
