@@ -6,7 +6,9 @@
 #include "qml_modules.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/focus_return.h"
 #include "ui/root_flow.h"
+#include "ui/shell/safe_area.h"
 #include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
 #include "util/deadline.h"
@@ -31,6 +33,10 @@ VelquinApp::VelquinApp(Providers *providers, QObject *parent)
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
+    if (_window) {
+        new FocusReturn(_window);
+        new SafeAreaWatcher(_window, _views->layout());
+    }
 }
 
 VelquinApp::~VelquinApp() = default;

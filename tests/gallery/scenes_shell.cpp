@@ -97,7 +97,7 @@ const SceneList scenes{
          w.backend.answer("GET", QStringLiteral("/v1/me/session"),
                           FakeAnswer::json(200, {{QStringLiteral("active"), false}}));
          w.views()->rootFlow()->_checkSession();
-         co_await w.untilShown(QStringLiteral("此设备已被强制下线"), QAccessible::Dialog);
+         co_await w.untilShown(QStringLiteral("此设备已被强制下线"), QAccessible::Heading);
      }},
 };
 

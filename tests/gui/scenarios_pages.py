@@ -31,19 +31,19 @@ def search_nodes_and_switch_while_connected(s):
     ui.find(None, re.compile("已连接 .+"), seconds=60)
     ui.press(None, "节点")
     ui.find(TITLE, "节点")
-    ui.find("push button", node_tile("香港"))
+    ui.find("radio button", node_tile("香港"))
     ui.type_into("text", SEARCH, "japan")
-    wait(lambda: not ui.shows("push button", node_tile("香港")), "the search to hide Hong Kong")
-    ui.find("push button", node_tile("日本"))
-    assert not ui.shows("push button", node_tile("美国")), "a node that does not match shows"
+    wait(lambda: not ui.shows("radio button", node_tile("香港")), "the search to hide Hong Kong")
+    ui.find("radio button", node_tile("日本"))
+    assert not ui.shows("radio button", node_tile("美国")), "a node that does not match shows"
 
-    ui.press("push button", node_tile("日本"))
+    ui.press("radio button", node_tile("日本"))
     ui.find(TITLE, "切换到「日本」?")
     ui.press("push button", "取消")
     ui.wait_gone(TITLE, "切换到「日本」?")
     ui.find(TITLE, "节点")
 
-    ui.press("push button", node_tile("日本"))
+    ui.press("radio button", node_tile("日本"))
     ui.press("push button", "切换")
     ui.find(TITLE, "连接")
     ui.find(None, "已连接 JP", seconds=60)

@@ -97,7 +97,7 @@ def mandatory_update_cannot_be_dismissed(s):
     # A click beside it, on the sidebar, then Space for the focused download
     # button: the download opens only when the click left the dialog there.
     keys_taken(ui, dialog)
-    beside = ui.find("push button", "节点").queryComponent().getExtents(0)
+    beside = ui.find("page tab", "节点").queryComponent().getExtents(0)
     ui.click_at(beside.x + beside.width // 2, beside.y + beside.height // 2)
     ui.key("space")
     url = "https://example.com/velquin-9.1.0.dmg"

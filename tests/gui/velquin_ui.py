@@ -140,9 +140,13 @@ class VelquinUi:
                                    f"focus in {_describe(role, name)}")
         if replace:
             self.key("ctrl+a")
+        self.type_focused(text)
+        return node
+
+    def type_focused(self, text):
+        """Types the text as keystrokes into whatever has the focus."""
         subprocess.run(["xdotool", "type", "--delay", "5", text], env=self.desktop.env,
                        check=True, timeout=60)
-        return node
 
     def key(self, *keys):
         """Presses keys ("Escape", "Tab", "ctrl+a") on the window with the keyboard."""
@@ -161,6 +165,52 @@ class VelquinUi:
     @staticmethod
     def checked(node):
         return node.getState().contains(pyatspi.STATE_CHECKED)
+
+    @staticmethod
+    def selected(node):
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+
+    # -- the keyboard alone ------------------------------------------------
+
+    def focus_holder(self):
+        """The shown element with the keyboard focus (the innermost one), or None."""
+        holders = []
+        for node in self.all():
+            try:
+                if self.focused(node):
+                    holders.append(node)
+            except gi.repository.GLib.GError:
+                continue
+        return holders[-1] if holders else None
+
+    def _focus_on(self, role, name):
+        node = self.focus_holder()
+        if node is not None and node.getRoleName() == role and _matches(name, node.name):
+            return node
+        return None
+
+    def tab_to(self, role, name, presses=30):
+        """Presses Tab until the element of the role with the name has the focus;
+        yields the (role, name) of every element the focus passed on the way."""
+        passed = []
+        for _ in range(presses):
+            before = self.focus_holder()
+            self.key("Tab")
+
+            def moved():
+                node = self.focus_holder()
+                return node if node is not None and node != before else None
+
+            now = Deadline(5).wait_for(moved, "the focus to move on Tab")
+            passed.append((now.getRoleName(), now.name))
+            if now.getRoleName() == role and _matches(name, now.name):
+                return passed
+        raise AssertionError(f"Tab never reached {_describe(role, name)}; passed {passed}")
+
+    def wait_focus(self, role, name, seconds=PATIENCE):
+        """Waits until the element of the role with the name has the focus."""
+        return Deadline(seconds).wait_for(lambda: self._focus_on(role, name),
+                                          f"the focus on {_describe(role, name)}")
 
     @staticmethod
     def text_of(node):

@@ -1,5 +1,6 @@
 #include "platform/channels/channel_messenger.h"
 #include "qml_modules.h"
+#include "quick_items.h"
 #include "state/app_providers.h"
 #include "ui/toast_center.h"
 #include "ui/view_providers.h"
@@ -41,22 +42,11 @@ Window {
             onPicked: index => root.events += "m" + index
             onDismissed: root.events += "x"
         }
+        PressableTab { objectName: "tab"; text: "节点"; current: true; onClicked: root.events += "t" }
     }
     MouseArea { objectName: "beneath"; anchors.fill: parent; z: -1; onClicked: root.events += "u" }
     ToastHost { objectName: "toasts"; anchors.fill: parent; center: root.app.toast; inset: 204 }
 })";
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -134,6 +124,7 @@ void TestControls::pressesReachTheOwner_data()
     // The switch keeps no state: every press asks for the negated value.
     QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("S");
     QTest::newRow("nav row") << QStringLiteral("nav") << QStringLiteral("n");
+    QTest::newRow("tab") << QStringLiteral("tab") << QStringLiteral("t");
 }
 
 void TestControls::pressesReachTheOwner()
@@ -151,6 +142,8 @@ void TestControls::pressesReachTheOwner()
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(events(), once.repeated(4));
     QVERIFY(!face->text(QAccessible::Name).isEmpty());
+    // The owner decides what is on or current; no press changes it.
+    QVERIFY(!face->state().checked);
 }
 
 void TestControls::disabledButtonIgnoresEveryPress()
@@ -233,6 +226,12 @@ void TestControls::screenReaderSeesRolesAndStates()
                 .contains(QAccessibleActionInterface::pressAction()));
     QCOMPARE(face(item(QStringLiteral("menu"))->nextItemInFocusChain())->role(),
              QAccessible::MenuItem);
+    // A tab is a page tab, selected while current.
+    QQuickItem *tab = item(QStringLiteral("tab"));
+    QCOMPARE(face(tab)->role(), QAccessible::PageTab);
+    QVERIFY(face(tab)->state().selected);
+    tab->setProperty("current", false);
+    QVERIFY(!face(tab)->state().selected);
 }
 
 void TestControls::menuCardMovesWithArrowsAndClosesOnEscape()

@@ -4,6 +4,7 @@
 #include "ui/shell/connection_indicator.h"
 #include "ui/shell/menu_placement.h"
 #include "ui/shell/nav_controller.h"
+#include "ui/shell/safe_area.h"
 #include "ui/shell/swipe_rule.h"
 
 #include <QSignalSpy>
@@ -19,6 +20,8 @@ private slots:
     void swipeByDistanceAndSpeed();
     void menuCardPlacement_data();
     void menuCardPlacement();
+    void safeInsetsOfTheScreensBars_data();
+    void safeInsetsOfTheScreensBars();
     void destinationLabels_data();
     void destinationLabels();
     void viewNamesRoundTrip();
@@ -130,6 +133,37 @@ void TestShellRules::menuCardPlacement()
     QCOMPARE(card.height, expected.height);
     QCOMPARE(card.down, expected.down);
     QCOMPARE(card, expected);
+}
+
+void TestShellRules::safeInsetsOfTheScreensBars_data()
+{
+    QTest::addColumn<QRectF>("window");
+    QTest::addColumn<QRectF>("available");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<qreal>("bottom");
+
+    // A 390 x 844 screen whose bars take 47 at the top and 34 at the bottom.
+    const QRectF phone(0, 47, 390, 844 - 47 - 34);
+    QTest::newRow("a window within the available area")
+        << QRectF(100, 100, 390, 600) << QRectF(0, 32, 1280, 768) << false << 0.0 << 0.0;
+    QTest::newRow("a window over the whole phone screen")
+        << QRectF(0, 0, 390, 844) << phone << false << 47.0 << 34.0;
+    QTest::newRow("full screen: no bars") << QRectF(0, 0, 390, 844) << phone << true << 0.0 << 0.0;
+    QTest::newRow("a window wholly under the top bar")
+        << QRectF(0, 0, 390, 30) << phone << false << 30.0 << 0.0;
+    QTest::newRow("a window on a screen placed below another")
+        << QRectF(0, 1000, 390, 844) << QRectF(0, 1047, 390, 763) << false << 47.0 << 34.0;
+}
+
+void TestShellRules::safeInsetsOfTheScreensBars()
+{
+    QFETCH(QRectF, window);
+    QFETCH(QRectF, available);
+    QFETCH(bool, fullScreen);
+    QFETCH(qreal, top);
+    QFETCH(qreal, bottom);
+    QCOMPARE(safeInsetsOf(window, available, fullScreen), (SafeInsets{top, bottom}));
 }
 
 void TestShellRules::destinationLabels_data()

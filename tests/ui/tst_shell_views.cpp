@@ -1,4 +1,5 @@
 #include "connection_fixture.h"
+#include "quick_items.h"
 #include "state/form_factor.h"
 #include "state/locale_controller.h"
 #include "state/nav_view.h"
@@ -6,6 +7,7 @@
 #include "ui/root_flow.h"
 #include "ui/shell/menu_placement.h"
 #include "ui/shell/nav_controller.h"
+#include "ui/shell/window_layout.h"
 #include "ui/toast_center.h"
 #include "ui/view_providers.h"
 #include "velquin_app.h"
@@ -16,26 +18,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QString accessibleName(QQuickItem *item)
 {
@@ -82,12 +71,13 @@ private slots:
     void themeSwitchFlipsTheAppearance();
     void indicatorShowsTheConnection();
     void tabsAndSubScreensOnMobile();
+    void mobilePageKeepsClearOfTheScreensTopBar();
     void forcedLogoutDialogClosesOnlyByItsButton();
     void menuCardRunsTheChosenItemAfterClosing();
     void toastsComeAndGo();
 
 private:
-    QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name, true); }
     void click(QQuickItem *target);
     void showAt(int width);
 
@@ -245,6 +235,28 @@ void TestShellViews::tabsAndSubScreensOnMobile()
     _views->nav()->open(QStringLiteral("settings"));
     QCOMPARE(_views->nav()->pushed(), QStringList{QStringLiteral("settings")});
     QCOMPARE(view->state(), NavView::account);
+    // The shell beneath is hidden, so that no key reaches it; Esc closes the
+    // sub-screen.
+    QTRY_VERIFY(!item(QStringLiteral("mobileShell")));
+    QTest::keyClick(_window, Qt::Key_Escape);
+    QVERIFY(_views->nav()->pushed().isEmpty());
+    QTRY_VERIFY(item(QStringLiteral("mobileShell")));
+}
+
+void TestShellViews::mobilePageKeepsClearOfTheScreensTopBar()
+{
+    showAt(390);
+    QTRY_VERIFY(item(QStringLiteral("mobileShell")));
+    // The window reaches above the area the screen makes available (by
+    // about 30: the platform may keep room for a frame).
+    const QRect available = _window->screen()->availableGeometry();
+    _window->setGeometry(available.x(), available.y() - 30, 390, 640);
+    QTRY_VERIFY(_window->y() < available.y());
+    const qreal reach = available.y() - _window->y();
+    QTRY_COMPARE(_views->layout()->safeTop(), reach);
+    QTRY_COMPARE(item(QStringLiteral("tabPage"))->mapToScene(QPointF(0, 0)).y(), reach);
+    QQuickItem *tab = item(QStringLiteral("tab-0"));
+    QCOMPARE(tab->mapToScene(QPointF(0, tab->height())).y(), 640.0);
 }
 
 void TestShellViews::forcedLogoutDialogClosesOnlyByItsButton()
@@ -298,7 +310,7 @@ void TestShellViews::menuCardRunsTheChosenItemAfterClosing()
     auto *pageItem = qobject_cast<QQuickItem *>(page.get());
     pageItem->setParentItem(_window->contentItem());
     pageItem->setZ(100);
-    QQuickItem *button = findItem(pageItem, QStringLiteral("menuButton"));
+    QQuickItem *button = findItem(pageItem, QStringLiteral("menuButton"), true);
 
     click(button);
     QTRY_VERIFY(button->property("placement").isValid());
@@ -309,12 +321,19 @@ void TestShellViews::menuCardRunsTheChosenItemAfterClosing()
     QTest::keyClick(_window, Qt::Key_Escape);
     QTest::qWait(50);
     QCOMPARE(page->property("ran").toString(), QString());
+    // The keyboard is back on the button.
+    QTRY_VERIFY(button->hasActiveFocus());
 
     click(button);
     QTest::qWait(200);
     QTest::keyClick(_window, Qt::Key_Down);
     QTest::keyClick(_window, Qt::Key_Return);
     QTRY_COMPARE(page->property("ran").toString(), QStringLiteral("remove"));
+    // Opened again, it starts at the first row.
+    click(button);
+    QTest::qWait(200);
+    QTest::keyClick(_window, Qt::Key_Return);
+    QTRY_COMPARE(page->property("ran").toString(), QStringLiteral("removerename"));
 }
 
 void TestShellViews::toastsComeAndGo()

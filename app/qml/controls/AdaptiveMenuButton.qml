@@ -25,8 +25,7 @@ IconButton {
             return;
         const at = mapToItem(null, 0, 0);
         placement = app.layout.placeMenu(Qt.rect(at.x, at.y, width, height),
-                                         Qt.size(Window.width, Window.height), 0, 0,
-                                         items.length);
+                                         Qt.size(Window.width, Window.height), items.length);
         popup.open();
     }
     onVisibleChanged: if (!visible) popup.close()

@@ -5,8 +5,9 @@ import Velquin
 
 // The popup card of a menu button: 208 wide, one row per item (roles
 // iconName, label, destructive) plus 10, a surface box with the md shadow. It comes in
-// over 130 ms from the side it opens towards. Where it stands is the
-// owner's business; the card reports a picked row or a request to close.
+// over 130 ms from the side it opens towards, each time it is shown, with
+// the keyboard on its first row. Where it stands is the owner's business;
+// the card reports a picked row or a request to close.
 FocusScope {
     id: card
 
@@ -21,6 +22,7 @@ FocusScope {
     opacity: 0
     Accessible.role: Accessible.PopupMenu
     Keys.onEscapePressed: card.dismissed()
+    onVisibleChanged: if (visible) rows.itemAt(0)?.forceActiveFocus()
 
     transform: Translate {
         id: entrance
@@ -28,10 +30,11 @@ FocusScope {
     }
 
     ParallelAnimation {
-        running: true
+        running: card.visible
         NumberAnimation {
             target: card
             property: "opacity"
+            from: 0
             to: 1
             duration: 130
             easing.type: Easing.OutCubic
@@ -39,6 +42,7 @@ FocusScope {
         NumberAnimation {
             target: entrance
             property: "y"
+            from: card.opensDown ? -6 : 6
             to: 0
             duration: 130
             easing.type: Easing.OutCubic

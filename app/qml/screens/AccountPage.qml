@@ -78,6 +78,7 @@ Item {
                 LangSwitch {
                     zh: page.app.text.zh
                     labelSize: 12.5
+                    Accessible.name: page.app.text.pick("语言", "Language")
                     onPicked: zh => page.app.setLanguageZh(zh)
                 }
             }

@@ -390,6 +390,8 @@ Rectangle {
                                            "By continuing you agree to our Terms & Privacy Policy")
                 textStyle: VelquinText.caption
                 color: Theme.scheme.textMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Templates as T
 import Velquin
 import Velquin.Controls
 
@@ -16,6 +15,7 @@ Rectangle {
     radius: height / 2
     color: Theme.scheme.bgSubtle
     Accessible.role: Accessible.PageTabList
+    Accessible.name: app.text.pick("登录或注册", "Log in or sign up")
 
     Rectangle {
         x: 4 + (tabs.app.auth.signUpTab ? (tabs.width - 8) / 2 : 0)
@@ -37,26 +37,17 @@ Rectangle {
                 { signUp: true, label: tabs.app.text.pick("注册", "Sign up") }
             ]
 
-            // A tab button, so that screen readers hear a tab.
-            delegate: T.TabButton {
+            // The form decides the selection; a press only asks for it.
+            delegate: PressableTab {
                 id: tab
 
                 required property var modelData
-                readonly property bool selected: tabs.app.auth.signUpTab === modelData.signUp
 
                 objectName: modelData.signUp ? "signUpTab" : "logInTab"
                 width: (tabs.width - 8) / 2
                 height: tabs.height - 8
                 text: modelData.label
-                focusPolicy: Qt.StrongFocus
-                // The form decides the selection; a click only asks for it.
-                checkable: false
-                checked: selected
-                Accessible.name: text
-                Accessible.onPressAction: clicked()
-                Accessible.onToggleAction: clicked()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                current: tabs.app.auth.signUpTab === modelData.signUp
                 onClicked: tabs.app.auth.selectTab(modelData.signUp)
 
                 background: FocusRing {
@@ -66,7 +57,7 @@ Rectangle {
 
                 contentItem: VelquinLabel {
                     text: tab.text
-                    color: tab.selected ? Theme.scheme.onAccent : Theme.scheme.textMuted
+                    color: tab.current ? Theme.scheme.onAccent : Theme.scheme.textMuted
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     lineHeightMode: Text.ProportionalHeight

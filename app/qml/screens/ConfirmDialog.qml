@@ -74,6 +74,8 @@ Dialog {
         text: dialog.texts.body ?? ""
         color: Theme.scheme.textSecondary
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     footer: RowLayout {

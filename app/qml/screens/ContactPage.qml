@@ -23,6 +23,8 @@ SubScaffold {
             color: Theme.scheme.textSecondary
             wrapMode: Text.Wrap
             lineHeight: page.embedded ? 1.5 : 1.6
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Repeater {

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // The device whose usage the page shows: a pill with the current choice
@@ -19,7 +20,7 @@ AbstractButton {
     Accessible.onPressAction: clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    onClicked: menu.open()
+    onClicked: choicesPopup.open()
 
     Rectangle {
         anchors.fill: parent
@@ -65,7 +66,7 @@ AbstractButton {
     }
 
     Popup {
-        id: menu
+        id: choicesPopup
 
         y: 38
         x: button.width - width
@@ -90,7 +91,10 @@ AbstractButton {
 
                 model: button.app.stats.deviceChoices
 
-                AbstractButton {
+                // Menu items, the current one checked: Qt 6.4 takes a
+                // control's role from its type alone. An entry never checks
+                // itself; the choice in force does.
+                T.MenuItem {
                     id: entry
 
                     required property int index
@@ -99,17 +103,15 @@ AbstractButton {
                     width: 198
                     height: 44
                     focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.MenuItem
+                    checked: index === button?.app.stats.deviceIndex
                     Accessible.name: modelData
-                    Accessible.checkable: true
-                    Accessible.checked: index === button?.app.stats.deviceIndex
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     Keys.onDownPressed: choices.itemAt(Math.min(choices.count - 1, index + 1)).forceActiveFocus()
                     Keys.onUpPressed: choices.itemAt(Math.max(0, index - 1)).forceActiveFocus()
                     onClicked: {
-                        menu.close();
+                        choicesPopup.close();
                         button.app.stats.chooseDevice(index);
                     }
 
@@ -123,8 +125,7 @@ AbstractButton {
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData
                         elide: Text.ElideRight
-                        color: entry.index === button?.app.stats.deviceIndex ? Theme.scheme.accent
-                                                                            : Theme.scheme.text
+                        color: entry.checked ? Theme.scheme.accent : Theme.scheme.text
                         font.family: "Manrope"
                         font.pixelSize: 14
                     }

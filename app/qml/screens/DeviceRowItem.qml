@@ -101,10 +101,12 @@ CardRow {
         }
 
         // This device can only be renamed; the entries' texts come from the row.
+        // Each button tells a screen reader whose menu it opens.
         AdaptiveMenuButton {
             visible: row.thisDevice
             app: row.app
             iconColor: Theme.scheme.textMuted
+            Accessible.description: row.displayName
 
             AdaptiveMenuItem {
                 icon: "pencil"
@@ -116,6 +118,7 @@ CardRow {
             visible: !row.thisDevice
             app: row.app
             iconColor: Theme.scheme.textMuted
+            Accessible.description: row.displayName
 
             AdaptiveMenuItem {
                 icon: "pencil"

@@ -42,6 +42,8 @@ SubScaffold {
             textStyle: VelquinText.caption
             color: Theme.scheme.textMuted
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         VelquinLabel {

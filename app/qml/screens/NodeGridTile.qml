@@ -1,11 +1,13 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // A node as a bordered card of the grid: flag, name and English name, then
 // latency over signal bars and a check when selected. A node out of
-// service reads "Unavailable" at 55 % and cannot be chosen.
-AbstractButton {
+// service reads "Unavailable" at 55 % and cannot be chosen. A screen
+// reader hears one choice among the nodes and smart select, checked while
+// selected.
+T.RadioButton {
     id: tile
 
     required property ViewProviders app
@@ -23,11 +25,10 @@ AbstractButton {
     enabled: !isDown
     opacity: isDown ? 0.55 : 1
     focusPolicy: Qt.StrongFocus
+    checkable: false
+    checked: selected
     implicitHeight: 84
-    Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    Accessible.checkable: true
-    Accessible.checked: selected
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()

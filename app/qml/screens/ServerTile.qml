@@ -1,13 +1,14 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 
 // A node as a row of the list card: flag, name and English name, then
 // latency beside signal bars and a check when selected. Rows are parts of
 // one card: the first rounds the top corners, the last the bottom ones and
 // has no divider. A node out of service reads "Unavailable" at 55 % and
-// cannot be chosen.
-AbstractButton {
+// cannot be chosen. A screen reader hears one choice among the nodes and
+// smart select, checked while selected.
+T.RadioButton {
     id: tile
 
     required property ViewProviders app
@@ -29,11 +30,10 @@ AbstractButton {
 
     enabled: !isDown
     focusPolicy: Qt.StrongFocus
+    checkable: false
+    checked: selected
     implicitHeight: 68
-    Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    Accessible.checkable: true
-    Accessible.checked: selected
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()

@@ -74,6 +74,7 @@ SubScaffold {
 
                 LangSwitch {
                     zh: page.app.text.zh
+                    Accessible.name: page.app.text.pick("语言", "Language")
                     onPicked: zh => page.app.setLanguageZh(zh)
                 }
             }

@@ -1,24 +1,24 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velquin
 import Velquin.Controls
 
 // Smart select as one tappable card: the latency icon on the brand
 // gradient, the title with its badge, the subtitle, and a check while smart
-// select is on (then the border is the accent).
-AbstractButton {
+// select is on (then the border is the accent). A screen reader hears one
+// choice among it and the nodes, checked while smart select is on.
+T.RadioButton {
     id: card
 
     required property ViewProviders app
     required property bool on
 
     focusPolicy: Qt.StrongFocus
+    checkable: false
+    checked: on
     implicitHeight: 76
-    Accessible.role: Accessible.Button
     Accessible.name: app.text.smartSelect + ", " + app.text.pick("推荐", "Recommended")
     Accessible.description: subtitle.text
-    Accessible.checkable: true
-    Accessible.checked: on
     Accessible.onPressAction: clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

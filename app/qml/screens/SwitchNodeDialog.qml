@@ -5,11 +5,15 @@ import Velquin.Controls
 
 // The question before switching node while connected. Cancel answers no,
 // Switch answers yes; Esc or a press outside dismisses it, which changes
-// nothing.
-Popup {
+// nothing. A dialog, so that a screen reader hears its title.
+Dialog {
     id: dialog
 
     required property ViewProviders app
+
+    title: app.nodes.confirmTitle
+    header: null
+    footer: null
 
     anchors.centerIn: parent
     width: Math.min(360, (dialog.parent ? dialog.parent.width : 360) - 40)
@@ -30,14 +34,10 @@ Popup {
 
     Column {
         spacing: 10
-        Accessible.role: Accessible.Dialog
-        Accessible.name: title.text
 
         Text {
-            id: title
-
             width: parent.width
-            text: dialog.app.nodes.confirmTitle
+            text: dialog.title
             wrapMode: Text.Wrap
             color: Theme.scheme.text
             font.family: "Manrope"

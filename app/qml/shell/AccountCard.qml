@@ -4,14 +4,10 @@ import Velquin.Controls
 
 // The account card at the foot of the sidebar: a round avatar with a person
 // icon, the caption and a chevron; highlighted while the account is shown.
-Pressable {
+PressableTab {
     id: card
 
-    property bool current: false
-
     implicitHeight: 56
-    Accessible.role: Accessible.PageTab
-    Accessible.selected: current
 
     background: Rectangle {
         radius: 12

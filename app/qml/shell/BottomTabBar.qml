@@ -32,7 +32,7 @@ Rectangle {
 
             model: bar.app.nav.tabs
 
-            delegate: Pressable {
+            delegate: PressableTab {
                 id: cell
 
                 required property int index
@@ -44,8 +44,7 @@ Rectangle {
                 width: bar.width / cells.count
                 height: bar.height
                 text: label
-                Accessible.role: Accessible.PageTab
-                Accessible.selected: selected
+                current: selected
                 onClicked: bar.app.nav.goToTab(index)
 
                 background: Rectangle {

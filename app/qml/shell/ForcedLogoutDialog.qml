@@ -5,11 +5,13 @@ import Velquin.Controls
 
 // Tells the user that another device signed this one out. Neither a press
 // beside it nor Esc closes it: only its button, after which the root flow
-// signs out.
-T.Popup {
+// signs out. A dialog, so that a screen reader hears its title.
+T.Dialog {
     id: dialog
 
     required property ViewProviders app
+
+    title: app.text.pick("此设备已被强制下线", "This device was signed out")
 
     anchors.centerIn: parent
     width: Math.min(380, (parent?.width ?? 420) - 40)
@@ -37,14 +39,10 @@ T.Popup {
 
         width: dialog.availableWidth
         spacing: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: title.text
 
         Text {
-            id: title
-
             width: parent.width
-            text: dialog.app.text.pick("此设备已被强制下线", "This device was signed out")
+            text: dialog.title
             wrapMode: Text.Wrap
             color: Theme.scheme.text
             font.family: "Manrope"

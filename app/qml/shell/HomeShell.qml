@@ -5,6 +5,8 @@ import Velquin
 
 // The signed-in frame: the desktop shell from a window width of 680, the
 // mobile shell below it, and over either the sub-screens opened on mobile.
+// Only the topmost of these is shown, so nothing covered takes the keyboard
+// or reaches a screen reader; Esc closes a sub-screen.
 Rectangle {
     id: shell
 
@@ -34,6 +36,7 @@ Rectangle {
         MobileShell {
             objectName: "mobileShell"
             anchors.fill: parent
+            visible: shell.app.nav.pushed.length === 0
             app: shell.app
         }
     }
@@ -44,15 +47,20 @@ Rectangle {
         delegate: Rectangle {
             id: subScreen
 
+            required property int index
             required property string modelData
 
             // Above the shell, which is made again when the form factor changes.
             z: 1
             anchors.fill: parent
+            visible: index === shell.app.nav.pushed.length - 1
             color: Theme.scheme.bg
+            Keys.onEscapePressed: shell.app.nav.pop()
+            Component.onCompleted: forceActiveFocus()
 
             PageHost {
                 anchors.fill: parent
+                anchors.topMargin: shell.app.layout.safeTop
                 app: shell.app
                 page: subScreen.modelData
                 embedded: false

@@ -4,15 +4,12 @@ import Velquin.Controls
 
 // One sidebar entry: icon and label in a rounded row; the current one on
 // the highlight with the accent colour and a heavier label.
-Pressable {
+PressableTab {
     id: item
 
     property string glyph
-    property bool current: false
 
     implicitHeight: 48
-    Accessible.role: Accessible.PageTab
-    Accessible.selected: current
 
     background: Rectangle {
         radius: 10

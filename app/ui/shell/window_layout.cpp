@@ -28,8 +28,15 @@ int WindowLayout::sidebarWidth() const
     return desktop() ? 204 : 0;
 }
 
-MenuPlacement WindowLayout::placeMenu(const QRectF &button, const QSizeF &window, qreal topInset,
-                                      qreal bottomInset, int items) const
+void WindowLayout::setSafeInsets(SafeInsets insets)
 {
-    return placeMenuCard(button, window, topInset, bottomInset, items);
+    if (insets == _insets)
+        return;
+    _insets = insets;
+    emit safeInsetsChanged();
+}
+
+MenuPlacement WindowLayout::placeMenu(const QRectF &button, const QSizeF &window, int items) const
+{
+    return placeMenuCard(button, window, _insets.top, _insets.bottom, items);
 }
