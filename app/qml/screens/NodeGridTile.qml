@@ -73,6 +73,7 @@ AbstractButton {
             Text {
                 width: parent.width
                 text: tile.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.scheme.text
@@ -84,6 +85,7 @@ AbstractButton {
             Text {
                 width: parent.width
                 text: tile.subtitle
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.scheme.textMuted

@@ -38,6 +38,7 @@ Popup {
 
             width: parent.width
             text: dialog.app.nodes.confirmTitle
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.scheme.text
             font.family: "Manrope"
