@@ -126,7 +126,17 @@ void GlowDisc::_relayout()
 void GlowDisc::_repaint()
 {
     _pictureStale = true;
-    update();
+    // A hidden glow (the button's glows of other phases) is painted when it
+    // shows, not on every step of an appearance change.
+    if (isVisible())
+        update();
+}
+
+void GlowDisc::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && _pictureStale)
+        update();
 }
 
 void GlowDisc::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

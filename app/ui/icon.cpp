@@ -7,16 +7,26 @@
 
 namespace {
 
-QByteArray source(const QString &name)
+// The icon's shape at the size: its coverage in the alpha channel. The
+// renderer draws currentColor black, which is all a mask needs.
+QImage mask(const QString &name, const QSize &pixels)
 {
-    static QHash<QString, QByteArray> sources;
-    const auto it = sources.constFind(name);
-    if (it != sources.cend())
+    static QHash<QString, QImage> masks;
+    const QString key =
+        QStringLiteral("%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+    const auto it = masks.constFind(key);
+    if (it != masks.cend())
         return *it;
+    QImage shape(pixels, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
     QFile file(QStringLiteral(":/icons/%1.svg").arg(name));
-    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    sources.insert(name, text);
-    return text;
+    if (file.open(QIODevice::ReadOnly)) {
+        QSvgRenderer renderer(file.readAll());
+        QPainter painter(&shape);
+        renderer.render(&painter, QRectF(QPointF(), pixels));
+    }
+    masks.insert(key, shape);
+    return shape;
 }
 
 } // namespace
@@ -46,17 +56,21 @@ void Icon::setColor(const QColor &color)
     update();
 }
 
-QByteArray Icon::svg(const QString &name, const QColor &color)
+QImage Icon::picture(const QString &name, const QSize &pixels, const QColor &color)
 {
-    return source(name).replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(color);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask(name, pixels));
+    return picture;
 }
 
 void Icon::paint(QPainter *painter)
 {
-    QSvgRenderer renderer(svg(_name, _color));
-    if (!renderer.isValid())
+    const QRectF target(0, 0, width(), height());
+    const QSize pixels = painter->transform().mapRect(target).size().toSize();
+    if (pixels.isEmpty())
         return;
-    // The SVG takes the colour without its alpha; the painter adds it.
-    painter->setOpacity(_color.alphaF());
-    renderer.render(painter, QRectF(0, 0, width(), height()));
+    painter->drawImage(target, picture(_name, pixels, _color));
 }

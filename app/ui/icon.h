@@ -5,9 +5,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // An icon of the bundled set (qrc:/icons/<name>.svg, outline icons drawn
-// with currentColor) in a colour. The SVG text is recoloured before it is
-// drawn, since the SVG renderer draws currentColor black; a new colour
-// re-renders only this item.
+// with currentColor) in a colour. Each icon is drawn from its SVG once per
+// size, as a mask the colour fills: a colour that moves with the appearance
+// repaints without parsing the SVG again.
 class Icon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -24,9 +24,9 @@ public:
 
     void paint(QPainter *painter) override;
 
-    // The icon's SVG drawn in the colour's red, green and blue; empty for an
-    // unknown name.
-    static QByteArray svg(const QString &name, const QColor &color);
+    // The icon at the size in device pixels, in the colour (its alpha
+    // included); transparent for an unknown name.
+    static QImage picture(const QString &name, const QSize &pixels, const QColor &color);
 
 signals:
     void nameChanged();

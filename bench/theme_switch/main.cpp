@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace std::chrono_literals;
 
@@ -58,14 +59,27 @@ private:
     qint64 _busy = 0;
 };
 
+// The GUI thread's processor time: unlike the wall clock it leaves out the
+// time other processes of a busy machine took the processor.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 class FrameClock : public QObject {
 public:
     FrameClock(TimedApplication *app, QQuickWindow *window)
     {
         connect(window, &QQuickWindow::frameSwapped, this, [this, app] {
             const double work = app->takeFrameMs();
-            if (_recording)
+            const double cpu = threadCpuMs();
+            if (_recording) {
                 frames.push_back(work);
+                cpuFrames.push_back(cpu - _lastCpu);
+            }
+            _lastCpu = cpu;
             _lastFrame = app->nowMs();
         });
         _app = app;
@@ -74,15 +88,20 @@ public:
     void record(bool on)
     {
         _app->takeFrameMs();
+        _lastCpu = threadCpuMs();
         _recording = on;
     }
     qint64 sinceLastFrameMs() const { return _app->nowMs() - _lastFrame; }
 
+    // Per frame: the wall time of the event handling, and the thread's
+    // processor time.
     std::vector<double> frames;
+    std::vector<double> cpuFrames;
 
 private:
     TimedApplication *_app = nullptr;
     qint64 _lastFrame = 0;
+    double _lastCpu = 0;
     bool _recording = false;
 };
 
@@ -121,6 +140,10 @@ QCoro::Task<> measure(SceneWorld &world, int flips)
     std::printf("frame work  median %.2f ms   p90 %.2f ms   max %.2f ms (target < 16 ms each)\n",
                 percentile(clock.frames, 0.5), percentile(clock.frames, 0.9),
                 *std::max_element(clock.frames.begin(), clock.frames.end()));
+    std::printf("frame CPU   median %.2f ms   p90 %.2f ms   max %.2f ms (the GUI thread's "
+                "processor time)\n",
+                percentile(clock.cpuFrames, 0.5), percentile(clock.cpuFrames, 0.9),
+                *std::max_element(clock.cpuFrames.begin(), clock.cpuFrames.end()));
     QCoreApplication::exit(0);
 }
 

@@ -13,6 +13,7 @@
 #include "velquin_app.h"
 
 #include <QAccessible>
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -46,6 +47,17 @@ QQuickItem *findNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Every text item in the tree whose text contains the given part.
+void collectTexts(QQuickItem *root, const QString &part, QList<QQuickItem *> &found)
+{
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickText") && child->property("text").toString().contains(part))
+            found.append(child);
+        collectTexts(child, part, found);
+    }
+}
+
 Timing viewTiming()
 {
     Timing timing = ConnectionFixture::scaledTiming();
@@ -75,6 +87,7 @@ private slots:
     void forcedLogoutDialogClosesOnlyByItsButton();
     void menuCardRunsTheChosenItemAfterClosing();
     void toastsComeAndGo();
+    void textsFromTheBackendShowAsWritten();
 
 private:
     QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name, true); }
@@ -347,6 +360,29 @@ void TestShellViews::toastsComeAndGo()
     QCOMPARE(qRound(centre.x()), 204 + (920 - 204) / 2);
     QVERIFY(findNamed(_window->contentItem(), QStringLiteral("one")));
     QTRY_VERIFY(!findNamed(_window->contentItem(), QStringLiteral("two")));
+}
+
+// Names from the backend are text, never markup: rich text would fetch the
+// images and follow the links a name carries.
+void TestShellViews::textsFromTheBackendShowAsWritten()
+{
+    const QString markup = QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\"><b>JP</b>");
+    QJsonObject node = catalogueNode(QStringLiteral("JP"));
+    node[QStringLiteral("name_zh")] = markup;
+    node[QStringLiteral("name_en")] = markup;
+    _client->backend.answer("GET", QStringLiteral("/v1/nodes"),
+                            FakeAnswer::json(200, {{QStringLiteral("nodes"), QJsonArray{node}}}));
+    // Past the catalogue's guard against refreshing too often.
+    _client->clock.advance(11s);
+    _client->providers->nodesProvider()->refresh();
+    QTRY_COMPARE(_client->providers->nodesProvider()->nodes().value(0).nameZh, markup);
+    click(item(QStringLiteral("nav-servers")));
+
+    QList<QQuickItem *> texts;
+    QTRY_VERIFY(
+        (texts.clear(), collectTexts(_window->contentItem(), markup, texts), texts.size() >= 2));
+    for (QQuickItem *text : std::as_const(texts))
+        QCOMPARE(text->property("textFormat").toInt(), 0);
 }
 
 QTEST_MAIN(TestShellViews)

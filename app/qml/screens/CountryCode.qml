@@ -36,6 +36,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: badge.region
+            textFormat: Text.PlainText
             color: badge.highlighted ? "white" : Theme.scheme.textMuted
             font.family: "JetBrains Mono"
             font.weight: Font.DemiBold

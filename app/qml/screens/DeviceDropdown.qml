@@ -50,6 +50,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.app.stats.deviceLabel
+                textFormat: Text.PlainText
                 color: Theme.scheme.text
                 font.family: "Manrope"
                 font.weight: Font.DemiBold
@@ -124,6 +125,7 @@ AbstractButton {
                         leftPadding: 10
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: entry.checked ? Theme.scheme.accent : Theme.scheme.text
                         font.family: "Manrope"

@@ -74,6 +74,7 @@ T.RadioButton {
             Text {
                 width: parent.width
                 text: tile.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.scheme.text
@@ -85,6 +86,7 @@ T.RadioButton {
             Text {
                 width: parent.width
                 text: tile.subtitle
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.scheme.textMuted

@@ -106,6 +106,7 @@ T.RadioButton {
             Text {
                 width: parent.width
                 text: tile.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.scheme.text
                 font.family: "Manrope"
@@ -116,6 +117,7 @@ T.RadioButton {
             Text {
                 width: parent.width
                 text: tile.subtitle
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.scheme.textMuted
                 font.family: "Manrope"

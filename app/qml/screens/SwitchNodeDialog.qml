@@ -38,6 +38,7 @@ Dialog {
         Text {
             width: parent.width
             text: dialog.title
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.scheme.text
             font.family: "Manrope"

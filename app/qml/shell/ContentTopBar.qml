@@ -60,6 +60,7 @@ Rectangle {
             objectName: "connectionIndicator"
             anchors.verticalCenter: parent.verticalCenter
             text: bar.app.indicator.text
+            textFormat: Text.PlainText
             color: bar.app.indicator.on ? Theme.scheme.accent : Theme.scheme.textMuted
             font.family: "JetBrains Mono"
             font.pixelSize: 14
