@@ -15,10 +15,12 @@
 #include "platform/settings_preferences.h"
 #include "platform/sleep_monitor.h"
 #include "platform/system_appearance.h"
+#include "qml_preload.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
 #include "ui/root_flow.h"
+#include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
 #include "velquin_app.h"
 
@@ -100,6 +102,10 @@ int main(int argc, char *argv[])
             },
             instancePort(), timing.instanceSignal))
         return 0;
+    // The fonts register and the window compiles while the platform and the
+    // holders are set up below.
+    startLoadingVelquinFonts();
+    std::unique_ptr<QQmlApplicationEngine> qml = startCompilingWindow();
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
     KeychainSecureStorage secureStorage(QStringLiteral("Velquin"), timing.keychainJob);
@@ -126,7 +132,7 @@ int main(int argc, char *argv[])
     platform.timing = timing;
     Providers providers(platform);
 
-    VelquinApp root(&providers);
+    VelquinApp root(&providers, std::move(qml));
     QQuickWindow *window = root.window();
     if (!window)
         return 1;

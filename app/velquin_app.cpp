@@ -3,7 +3,7 @@
 #include "bridge/vpn_bridge.h"
 #include "hidden_notices.h"
 #include "platform/app_lifecycle.h"
-#include "qml_modules.h"
+#include "qml_preload.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
 #include "ui/focus_return.h"
@@ -16,18 +16,17 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-VelquinApp::VelquinApp(Providers *providers, QObject *parent)
+VelquinApp::VelquinApp(Providers *providers, std::unique_ptr<QQmlApplicationEngine> engine,
+                       QObject *parent)
     : QObject(parent)
     , _providers(providers)
     , _views(std::make_unique<ViewProviders>(providers))
-    , _engine(std::make_unique<QQmlApplicationEngine>())
+    , _engine(engine ? std::move(engine) : makeQmlEngine())
 {
     // The stored sign-in is read while the window is built, so that the
     // splash shows only as long as the keychain takes beyond that.
     _providers->authProvider();
-    linkQmlModules();
     loadVelquinFonts();
-    _engine->addImportPath(QStringLiteral("qrc:/"));
     _views->attachTo(_engine.get());
     _engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(_views.get())}});
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
@@ -50,11 +49,13 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
     };
     connect(lifecycle, &AppLifecycle::quitRequested, tray, [tray] { tray->quit(); });
 
-    // The tray icon and its menu; reading the settings, which applies the
+    // The keychain's word on a start that showed the sign-in at once; the
+    // tray icon and its menu; reading the settings, which applies the
     // login item and the kill switch; and the notices, which build the
     // connection controller over every holder it watches. A shown window
     // gets the first frame of its first real screen out before that work.
     _afterFirstScreen([this, tray] {
+        _providers->authProvider()->confirmSignedOut();
         tray->init();
         _providers->settingsProvider();
         if (_window)

@@ -3,13 +3,13 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <functional>
 #include <memory>
 
 class AppLifecycle;
 class Providers;
-class QQmlApplicationEngine;
 
 class TrayService;
 class ViewProviders;
@@ -19,7 +19,10 @@ class ViewProviders;
 class VelquinApp : public QObject {
     Q_OBJECT
 public:
-    explicit VelquinApp(Providers *providers, QObject *parent = nullptr);
+    // Loads the window into the given engine, or into one of its own.
+    explicit VelquinApp(Providers *providers,
+                        std::unique_ptr<QQmlApplicationEngine> engine = nullptr,
+                        QObject *parent = nullptr);
     ~VelquinApp() override;
 
     // The main window, created hidden; null when the QML failed to load.

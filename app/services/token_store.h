@@ -4,17 +4,27 @@
 #include <QString>
 #include <optional>
 
+class Preferences;
 class SecureStorage;
 
 // The token pair and two small flags in the secure storage. Holds no state
 // of its own; every failure of the storage reaches the caller as
 // SecureStorageError. Never logs a value.
+//
+// Beside them, in the plain preferences (when given), whether a token pair
+// was last known to be stored: no secret, only what lets a start without one
+// show the sign-in at once instead of waiting for the keychain.
 class TokenStore {
 public:
-    explicit TokenStore(SecureStorage *storage)
+    explicit TokenStore(SecureStorage *storage, Preferences *preferences = nullptr)
         : _storage(storage)
+        , _preferences(preferences)
     {
     }
+
+    // True only when the last word of the storage was that no tokens are
+    // stored; unknown counts as stored.
+    bool knownSignedOut() const;
 
     QCoro::Task<> saveTokens(QString access, QString refresh);
     QCoro::Task<std::optional<QString>> loadAccessToken();
@@ -28,4 +38,5 @@ public:
 
 private:
     SecureStorage *_storage;
+    Preferences *_preferences;
 };

@@ -137,7 +137,7 @@ QString Providers::appVersionProvider() const
 TokenStore *Providers::tokenStoreProvider()
 {
     if (!_tokenStore)
-        _tokenStore = std::make_unique<TokenStore>(_platform.secureStorage);
+        _tokenStore = std::make_unique<TokenStore>(_platform.secureStorage, _platform.preferences);
     return _tokenStore.get();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoroSignal>
 #include <QPointer>
+#include <utility>
 
 AuthNotifier::AuthNotifier(TokenStore *store, QString apiBaseUrl,
                            std::chrono::milliseconds requestLimit, QObject *parent)
@@ -13,6 +14,20 @@ AuthNotifier::AuthNotifier(TokenStore *store, QString apiBaseUrl,
     , _store(store)
     , _api(std::move(apiBaseUrl), requestLimit, this)
 {
+    // Known to hold no session: the sign-in shows at once, with no wait for
+    // the keychain.
+    if (_store->knownSignedOut()) {
+        _state = AuthState{std::nullopt, false};
+        _unconfirmed = true;
+        return;
+    }
+    _loadFromStore();
+}
+
+void AuthNotifier::confirmSignedOut()
+{
+    if (!std::exchange(_unconfirmed, false))
+        return;
     _loadFromStore();
 }
 
@@ -25,13 +40,15 @@ void AuthNotifier::_setState(AuthState state)
 QCoro::Task<> AuthNotifier::_loadFromStore()
 {
     QPointer<AuthNotifier> self(this);
+    // A sign-in or sign-out that came first has the last word.
+    const AuthState before = _state;
     AuthState loaded{std::nullopt, false};
     try {
         loaded.accessToken = co_await _store->loadAccessToken();
     } catch (const SecureStorageError &) {
         // Unreadable storage: start signed out and leave the stored tokens be.
     }
-    if (self)
+    if (self && self->_state == before && loaded != before)
         self->_setState(loaded);
 }
 

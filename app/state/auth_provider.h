@@ -46,6 +46,11 @@ public:
 
     const AuthState &state() const { return _state; }
 
+    // A start that trusted the store's note that no session is stored (and
+    // so showed the sign-in at once) reads the keychain here, once, in case
+    // it was filled from elsewhere. Call when the first screen is out.
+    void confirmSignedOut();
+
     QCoro::Task<> saveTokens(AuthTokens tokens);
     // Single-flight: callers during one renewal share it and its result.
     // True when the tokens were renewed. A storage failure is rethrown.
@@ -69,6 +74,7 @@ private:
     TokenStore *_store;
     AuthApi _api;
     AuthState _state;
+    bool _unconfirmed = false;
     std::shared_ptr<TokenRenewal> _refreshing;
 };
 

@@ -19,6 +19,9 @@ private slots:
     void deviceLimitParsing();
     void logoutKeepsEmailOnboardingAndDeviceId();
     void unreadableStorageStartsSignedOut();
+    void startFollowsTheStoredNote_data();
+    void startFollowsTheStoredNote();
+    void savingAndForgettingKeepTheNote();
     void endpointsAcceptTheirSuccessStatuses();
 };
 
@@ -169,6 +172,68 @@ void TestAuth::unreadableStorageStartsSignedOut()
     QTRY_VERIFY(!auth->state().loading);
     QVERIFY(!auth->state().isLoggedIn());
     QCOMPARE(storage.peek(QStringLiteral("velquin_access_token")), QStringLiteral("a"));
+}
+
+void TestAuth::startFollowsTheStoredNote_data()
+{
+    QTest::addColumn<std::optional<bool>>("note");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("readsAtStart");
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("no note, no session") << std::optional<bool>() << QString() << true << false;
+    QTest::newRow("no note, a session")
+        << std::optional<bool>() << QStringLiteral("a") << true << true;
+    QTest::newRow("noted stored") << std::optional<bool>(true) << QStringLiteral("a") << true
+                                  << true;
+    QTest::newRow("noted signed out") << std::optional<bool>(false) << QString() << false << false;
+    // Filled from elsewhere: the confirmation after the first screen finds it.
+    QTest::newRow("noted signed out, a session")
+        << std::optional<bool>(false) << QStringLiteral("a") << false << true;
+}
+
+void TestAuth::startFollowsTheStoredNote()
+{
+    QFETCH(std::optional<bool>, note);
+    QFETCH(QString, stored);
+    QFETCH(bool, readsAtStart);
+    QFETCH(bool, signedIn);
+    TestPlatform test;
+    test.signIn(stored, {});
+    if (note)
+        test.preferences.values.insert(QStringLiteral("session_stored"), *note);
+    Providers providers(test.platform);
+    AuthNotifier *auth = providers.authProvider();
+    QCOMPARE(test.storage.reads, readsAtStart ? 1 : 0);
+    if (!readsAtStart)
+        QCOMPARE(auth->state(), (AuthState{std::nullopt, false}));
+    // Once, whether or not the start read the storage.
+    auth->confirmSignedOut();
+    auth->confirmSignedOut();
+    QTRY_VERIFY(!auth->state().loading);
+    QTRY_COMPARE(auth->state().isLoggedIn(), signedIn);
+    QCOMPARE(test.storage.reads, 1);
+    // The note follows what the storage said.
+    QCOMPARE(test.preferences.values.value(QStringLiteral("session_stored")), QVariant(signedIn));
+}
+
+void TestAuth::savingAndForgettingKeepTheNote()
+{
+    ClientFixture fixture;
+    const auto note = [&] {
+        return fixture.test.preferences.values.value(QStringLiteral("session_stored"));
+    };
+    QCOMPARE(note(), QVariant(false));
+    AuthNotifier *auth = fixture.providers->authProvider();
+    awaitTask(auth->saveTokens(AuthTokens{QStringLiteral("a"), QStringLiteral("r"), std::nullopt}));
+    QCOMPARE(note(), QVariant(true));
+    awaitTask(auth->logout());
+    QCOMPARE(note(), QVariant(false));
+    // A removal that failed leaves the note at "stored": only a known sign-out
+    // skips the keychain at the next start.
+    awaitTask(auth->saveTokens(AuthTokens{QStringLiteral("a"), QStringLiteral("r"), std::nullopt}));
+    fixture.storage.failWrites = true;
+    awaitTask(auth->logout());
+    QCOMPARE(note(), QVariant(true));
 }
 
 void TestAuth::endpointsAcceptTheirSuccessStatuses()

@@ -17,19 +17,21 @@ Rectangle {
     property real cardIn: 0
     property real captionIn: 0
 
-    // The form and the entrance start when the screen first shows: the root
-    // flow makes it ahead, hidden behind the splash.
+    // The form and the entrance start once the shown screen has been drawn:
+    // the root flow may make it ahead, hidden behind the splash, and the
+    // form's first look into the keychain waits for the first frame, not
+    // the other way round.
     property bool started: false
 
     color: Theme.scheme.bg
-    onVisibleChanged: start()
-    Component.onCompleted: start()
     Component.onDestruction: form.close()
 
-    function start() {
-        if (visible && !started) {
-            started = true;
-            form.open();
+    Connections {
+        target: screen.Window.window
+        enabled: screen.visible && !screen.started
+        function onFrameSwapped() {
+            screen.started = true;
+            screen.form.open();
         }
     }
 

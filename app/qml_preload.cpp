@@ -1,0 +1,32 @@
+#include "qml_preload.h"
+
+#include "qml_modules.h"
+
+#include <QImageReader>
+#include <QQmlComponent>
+#include <QThreadPool>
+
+std::unique_ptr<QQmlApplicationEngine> makeQmlEngine()
+{
+    linkQmlModules();
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    return engine;
+}
+
+std::unique_ptr<QQmlApplicationEngine> startCompilingWindow()
+{
+    // The image plugins the first screen needs (the mark is a drawing) are
+    // found and loaded beside it, not in the middle of building it.
+    QThreadPool::globalInstance()->start([] {
+        QImageReader mark(QStringLiteral(":/assets/logo-mark.svg"));
+        mark.canRead();
+    });
+    auto engine = makeQmlEngine();
+    for (const char *url : {"qrc:/Velquin/Shell/Main.qml", "qrc:/Velquin/Screens/AuthScreen.qml"}) {
+        // Owned by the engine, so that what it compiled stays cached as long.
+        auto *component = new QQmlComponent(engine.get(), engine.get());
+        component->loadUrl(QUrl(QString::fromLatin1(url)), QQmlComponent::Asynchronous);
+    }
+    return engine;
+}
