@@ -20,7 +20,6 @@
 #include "state/app_providers.h"
 #include "system_tray.h"
 #include "ui/root_flow.h"
-#include "ui/theme/velquin_fonts.h"
 #include "ui/view_providers.h"
 #include "velquin_app.h"
 
@@ -102,9 +101,7 @@ int main(int argc, char *argv[])
             },
             instancePort(), timing.instanceSignal))
         return 0;
-    // The fonts register and the window compiles while the platform and the
-    // holders are set up below.
-    startLoadingVelquinFonts();
+    // The window compiles while the platform and the holders are set up below.
     std::unique_ptr<QQmlApplicationEngine> qml = startCompilingWindow();
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);

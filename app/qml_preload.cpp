@@ -2,9 +2,7 @@
 
 #include "qml_modules.h"
 
-#include <QImageReader>
 #include <QQmlComponent>
-#include <QThreadPool>
 
 std::unique_ptr<QQmlApplicationEngine> makeQmlEngine()
 {
@@ -16,12 +14,6 @@ std::unique_ptr<QQmlApplicationEngine> makeQmlEngine()
 
 std::unique_ptr<QQmlApplicationEngine> startCompilingWindow()
 {
-    // The image plugins the first screen needs (the mark is a drawing) are
-    // found and loaded beside it, not in the middle of building it.
-    QThreadPool::globalInstance()->start([] {
-        QImageReader mark(QStringLiteral(":/assets/logo-mark.svg"));
-        mark.canRead();
-    });
     auto engine = makeQmlEngine();
     for (const char *url : {"qrc:/Velquin/Shell/Main.qml", "qrc:/Velquin/Screens/AuthScreen.qml"}) {
         // Owned by the engine, so that what it compiled stays cached as long.

@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
-#include <future>
 
 namespace {
 
@@ -20,15 +19,14 @@ QFont font(const QString &family, int weight, int size)
     return font;
 }
 
-// The registration runs once, on the thread that starts it.
-std::future<void> &registration()
-{
-    static std::future<void> started;
-    return started;
-}
+} // namespace
 
-void registerFonts()
+void loadVelquinFonts()
 {
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
     QDirIterator fonts(QStringLiteral(":/fonts"),
                        {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
     // The fonts are stored uncompressed: registered straight from the
@@ -38,26 +36,6 @@ void registerFonts()
     const QStringList cjk = {QStringLiteral("Velquin CJK"), QStringLiteral("Noto Sans CJK SC")};
     for (const QString &family : {manropeFamily, soraFamily, monoFamily})
         QFont::insertSubstitutions(family, cjk);
-}
-
-} // namespace
-
-void startLoadingVelquinFonts()
-{
-    if (!registration().valid())
-        registration() = std::async(std::launch::async, registerFonts);
-}
-
-void loadVelquinFonts()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    if (registration().valid())
-        registration().get();
-    else
-        registerFonts();
     QFont app = QGuiApplication::font();
     app.setFamilies({manropeFamily});
     QGuiApplication::setFont(app);

@@ -11,12 +11,6 @@
 // after the application object exists and before any text is laid out.
 void loadVelquinFonts();
 
-// Starts the registration (the slow part of loadVelquinFonts, along with the
-// system's font list) on a thread of its own, so that it overlaps other
-// start-up work; loadVelquinFonts then waits for it. Nothing else may lay
-// out text or change fonts until then.
-void startLoadingVelquinFonts();
-
 // The three families, as QML reads them: `font: VelquinFonts.manrope(600, 15)`.
 class VelquinFonts : public QObject {
     Q_OBJECT
