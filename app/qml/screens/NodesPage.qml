@@ -48,7 +48,15 @@ Item {
         })
     }
 
-    SwitchNodeDialog {
-        app: page.app
+    // Made only while the question is asked: most openings never ask it.
+    Loader {
+        id: question
+
+        anchors.fill: parent
+        active: page.app.nodes.confirming
+        sourceComponent: SwitchNodeDialog {
+            parent: question
+            app: page.app
+        }
     }
 }
