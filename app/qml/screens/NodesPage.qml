@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Velquin
@@ -49,14 +51,15 @@ Item {
     }
 
     // Made only while the question is asked: most openings never ask it.
-    Loader {
-        id: question
+    Repeater {
+        model: page.app.nodes.confirming ? 1 : 0
 
-        anchors.fill: parent
-        active: page.app.nodes.confirming
-        sourceComponent: SwitchNodeDialog {
-            parent: question
-            app: page.app
+        delegate: Item {
+            anchors.fill: parent
+
+            SwitchNodeDialog {
+                app: page.app
+            }
         }
     }
 }
