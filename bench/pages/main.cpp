@@ -1,6 +1,8 @@
 #include "fake_backend.h"
+#include "frame_timing.h"
 #include "in_memory_preferences.h"
 #include "in_memory_secure_storage.h"
+#include "page_opening.h"
 #include "platform/channels/channel_messenger.h"
 #include "qml_modules.h"
 #include "recording_login_item.h"
@@ -20,6 +22,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -27,8 +30,9 @@
 #include <stdexcept>
 
 // Frames of the nodes and statistics pages in the software renderer:
-//   velquin-bench-pages            runs the whole set, memory in two children
+//   velquin-bench-pages            runs the whole set, memory and openings in children
 //   velquin-bench-pages --rss N    prints the resident memory with N nodes shown
+//   velquin-bench-pages --open P   opens page P of the home shell, first and later
 // See bench/README.md.
 namespace {
 
@@ -127,20 +131,43 @@ struct Session {
     // Lets pending work and frames pass.
     void settle(int ms = 300) { QTest::qWait(ms); }
 
-    // How long from act() to the end of the next frame, in milliseconds.
-    double timeToFrame(const std::function<void()> &act)
+    FrameTime timeToFrame(const std::function<void()> &act)
     {
-        bool swapped = false;
-        const auto connection =
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
-        QElapsedTimer timer;
-        timer.start();
-        act();
-        window->update();
-        const bool framed = QTest::qWaitFor([&] { return swapped; }, 2000);
-        const double ms = framed ? double(timer.nsecsElapsed()) / 1e6 : 2000;
+        return ::timeToFrame(window, act, 2000);
+    }
+
+    // Scrolls view one step right after each frame, as a steady drag does,
+    // and yields each frame's interval and the GUI thread's processor time
+    // between frames.
+    std::pair<Samples, Samples> scrollSteadily(QQuickItem *view, int steps)
+    {
+        Samples intervals, cpu;
+        QElapsedTimer clock;
+        double lastFrame = -1;
+        double lastCpu = 0;
+        int left = steps;
+        auto step = [&] {
+            view->setProperty("contentY", view->property("contentY").toReal() + 37);
+            window->update();
+        };
+        const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            const double cpuNow = threadCpuMs();
+            if (lastFrame >= 0) {
+                intervals.push_back(now - lastFrame);
+                cpu.push_back(cpuNow - lastCpu);
+            }
+            lastFrame = now;
+            lastCpu = cpuNow;
+            if (left-- > 0)
+                QTimer::singleShot(0, window, step);
+        });
+        clock.start();
+        step();
+        if (!QTest::qWaitFor([&] { return left < 0; }, steps * 100))
+            throw std::runtime_error("the steady scroll stalled");
         QObject::disconnect(connection);
-        return ms;
+        return {intervals, cpu};
     }
 
     void show(const QString &page) { window->setProperty("page", page); }
@@ -178,6 +205,21 @@ void report(const char *what, const Samples &samples)
                 percentile(samples, 0.5), percentile(samples, 0.99), percentile(samples, 1.0));
 }
 
+// Frames that took longer than one and a half periods stand for at least
+// one frame that was never shown.
+void reportSteady(const char *what, const std::pair<Samples, Samples> &frames, double period)
+{
+    const auto &[intervals, cpu] = frames;
+    const auto dropped = std::count_if(intervals.begin(), intervals.end(),
+                                       [&](double ms) { return ms > 1.5 * period; });
+    report((std::string(what) + " interval").c_str(), intervals);
+    report((std::string(what) + " CPU").c_str(), cpu);
+    const auto heavy =
+        std::count_if(cpu.begin(), cpu.end(), [&](double ms) { return ms > period; });
+    std::printf("%-34s %td of %zu frames late, %td with more than a period of work\n",
+                (std::string(what) + " dropped").c_str(), dropped, intervals.size(), heavy);
+}
+
 int runRss(int nodes)
 {
     Session session(nodes);
@@ -189,23 +231,13 @@ int runRss(int nodes)
 
 int runAll(const QString &self)
 {
-    Samples keystrokes, scrolling, listScrolling, openServers, openStats;
+    Samples keystrokes;
+    Samples gridWall, gridCpu, listWall, listCpu;
+    std::pair<Samples, Samples> gridSteady, listSteady;
+    double period = 0;
     {
         Session session(10000);
-        // Opening each page from nothing, as a sidebar press does.
-        for (int round = 0; round < 15; ++round) {
-            openServers.push_back(
-                session.timeToFrame([&] { session.show(QStringLiteral("servers")); }));
-            session.settle(100);
-            session.show(QString());
-            session.settle(50);
-            openStats.push_back(
-                session.timeToFrame([&] { session.show(QStringLiteral("stats")); }));
-            session.settle(100);
-            session.show(QString());
-            session.settle(50);
-        }
-
+        period = 1000.0 / session.window->screen()->refreshRate();
         session.show(QStringLiteral("servers"));
         session.settle(800);
         auto *field = session.find<QQuickItem>("nodeSearch");
@@ -220,48 +252,69 @@ int runAll(const QString &self)
                                             ? Qt::Key(Qt::Key_0 + c.digitValue())
                                             : Qt::Key(Qt::Key_A + (c.toLower().unicode() - 'a'));
                     keystrokes.push_back(
-                        session.timeToFrame([&] { typeKey(session.window, key, QString(c)); }));
+                        session.timeToFrame([&] { typeKey(session.window, key, QString(c)); })
+                            .wall);
                 }
                 for (qsizetype i = 0; i < word.size(); ++i)
-                    keystrokes.push_back(session.timeToFrame(
-                        [&] { typeKey(session.window, Qt::Key_Backspace, {}); }));
+                    keystrokes.push_back(
+                        session.timeToFrame([&] { typeKey(session.window, Qt::Key_Backspace, {}); })
+                            .wall);
             }
         }
 
+        auto scrollStepwise = [&](QQuickItem *view, Samples &wall, Samples &cpu) {
+            for (int step = 0; step < 600; ++step) {
+                const auto frame = session.timeToFrame([&] {
+                    view->setProperty("contentY", view->property("contentY").toReal() + 37);
+                });
+                wall.push_back(frame.wall);
+                cpu.push_back(frame.cpu);
+            }
+        };
         auto *grid = session.find<QQuickItem>("nodeGrid");
-        for (int step = 0; step < 600; ++step) {
-            scrolling.push_back(session.timeToFrame(
-                [&] { grid->setProperty("contentY", grid->property("contentY").toReal() + 37); }));
-        }
+        scrollStepwise(grid, gridWall, gridCpu);
+        grid->setProperty("contentY", grid->property("originY").toReal());
+        session.settle(300);
+        gridSteady = session.scrollSteadily(grid, 600);
         session.window->setProperty("embedded", false);
         session.settle(300);
         auto *list = session.find<QQuickItem>("nodeList");
-        for (int step = 0; step < 600; ++step) {
-            listScrolling.push_back(session.timeToFrame(
-                [&] { list->setProperty("contentY", list->property("contentY").toReal() + 37); }));
-        }
+        scrollStepwise(list, listWall, listCpu);
+        list->setProperty("contentY", list->property("originY").toReal());
+        session.settle(300);
+        listSteady = session.scrollSteadily(list, 600);
     }
 
-    auto rssWith = [&](int nodes) {
-        QProcess child;
-        child.start(self, {QStringLiteral("--rss"), QString::number(nodes)});
-        child.waitForFinished(120000);
-        return child.readAllStandardOutput().trimmed().split('\n').last().toLong();
+    auto child = [&](const QStringList &arguments) {
+        QProcess process;
+        process.start(self, arguments);
+        process.waitForFinished(120000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput().trimmed().split('\n').last());
     };
-    const long small = rssWith(12);
-    const long large = rssWith(10000);
+    const long small = child({QStringLiteral("--rss"), QStringLiteral("12")}).toLong();
+    const long large = child({QStringLiteral("--rss"), QStringLiteral("10000")}).toLong();
+    QStringList openings;
+    for (const char *page :
+         {"connect", "servers", "stats", "account", "settings", "contact", "devices"})
+        openings.append(child({QStringLiteral("--open"), QString::fromLatin1(page)}));
 
-    std::printf("software renderer, 920x640, 10,000 nodes\n");
+    std::printf("software renderer, 920x640, 10,000 nodes, frame period %.2f ms\n", period);
     report("keystroke in search to frame", keystrokes);
-    report("grid scroll step to frame", scrolling);
-    report("list scroll step to frame", listScrolling);
-    report("open nodes page to first frame", openServers);
-    report("open stats page to first frame", openStats);
+    report("grid scroll step to frame", gridWall);
+    report("grid scroll step CPU", gridCpu);
+    report("list scroll step to frame", listWall);
+    report("list scroll step CPU", listCpu);
+    reportSteady("grid steady scroll", gridSteady, period);
+    reportSteady("list steady scroll", listSteady, period);
     std::printf("%-34s 12 nodes %.1f MiB, 10,000 nodes %.1f MiB, difference %.1f MiB\n",
                 "resident memory, nodes page", small / 1024.0, large / 1024.0,
                 (large - small) / 1024.0);
-    std::printf("targets: keystroke median <= 16 and p99 <= 33; scroll < 16; open <= 50; "
-                "memory difference <= 20 MiB\n");
+    std::printf("opening a page from the sidebar (ms): page, first open (of it making the page), "
+                "later median, later max\n");
+    for (const QString &line : openings)
+        std::printf("  %s\n", qPrintable(line));
+    std::printf("targets: keystroke median <= 16 and p99 <= 33; scroll frames < 16 and none "
+                "late; open <= 50; memory difference <= 20 MiB\n");
     return 0;
 }
 
@@ -275,5 +328,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--rss"))
         return runRss(arguments.at(2).toInt());
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--open"))
+        return runPageOpening(arguments.at(2), catalogue(10000));
     return runAll(arguments.first());
 }

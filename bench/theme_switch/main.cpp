@@ -1,3 +1,4 @@
+#include "frame_timing.h"
 #include "scene_world.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/view_providers.h"
@@ -9,7 +10,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace std::chrono_literals;
 
@@ -58,15 +58,6 @@ private:
     qint64 _start = 0;
     qint64 _busy = 0;
 };
-
-// The GUI thread's processor time: unlike the wall clock it leaves out the
-// time other processes of a busy machine took the processor.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 class FrameClock : public QObject {
 public:

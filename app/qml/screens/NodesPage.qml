@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Velquin
@@ -48,7 +50,16 @@ Item {
         })
     }
 
-    SwitchNodeDialog {
-        app: page.app
+    // Made only while the question is asked: most openings never ask it.
+    Repeater {
+        model: page.app.nodes.confirming ? 1 : 0
+
+        delegate: Item {
+            anchors.fill: parent
+
+            SwitchNodeDialog {
+                app: page.app
+            }
+        }
     }
 }

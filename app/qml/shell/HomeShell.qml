@@ -12,6 +12,16 @@ Rectangle {
 
     required property ViewProviders app
 
+    // Once the shell's first frame is out, what the first opening of a page
+    // would do is done ahead and kept while the shell lives: the node list's
+    // model is filled, and the files pages load by URL are compiled on the
+    // loader's thread, so that opening such a page only creates it.
+    readonly property list<QtObject> prepared: app.rootFlow.homeStarted
+        ? [app.nodes,
+           Qt.createComponent("../Screens/NodeGrid.qml", Component.Asynchronous),
+           Qt.createComponent("../Screens/NodeList.qml", Component.Asynchronous)]
+        : []
+
     color: Theme.scheme.bg
 
     // Qt 6.4's Loader cannot make a bound component; a repeater of one can.
