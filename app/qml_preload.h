@@ -10,3 +10,6 @@ std::unique_ptr<QQmlApplicationEngine> makeQmlEngine();
 // screen compile on the engine's loader thread while the rest of the
 // start-up runs on this one, and loading them later takes what is compiled.
 std::unique_ptr<QQmlApplicationEngine> startCompilingWindow();
+
+// Returns once the sign-in screen is compiled (at once when it is).
+void waitForCompiledSignIn(QQmlEngine *engine);

@@ -27,6 +27,10 @@ VelquinApp::VelquinApp(Providers *providers, std::unique_ptr<QQmlApplicationEngi
     // splash shows only as long as the keychain takes beyond that.
     _providers->authProvider();
     loadVelquinFonts();
+    // A start known to be signed out shows the sign-in in the first frame:
+    // its compiling, begun at start, is waited for here.
+    if (!_providers->authProvider()->state().loading)
+        waitForCompiledSignIn(_engine.get());
     _views->attachTo(_engine.get());
     _engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(_views.get())}});
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));

@@ -195,6 +195,11 @@ void TestNodeList::newLatenciesChangeRowsInPlace()
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
     QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 2);
     QCOMPARE(changed.at(1).at(0).value<QModelIndex>().row(), 4);
+    // Told by role: a new latency leaves what a search matches alone.
+    const auto roles = changed.at(0).at(2).value<QList<int>>();
+    QVERIFY(roles.contains(NodeCatalogueModel::PingLabelRole));
+    QVERIFY(roles.contains(NodeCatalogueModel::BarsRole));
+    QVERIFY(!roles.contains(NodeCatalogueModel::NameRole));
     QCOMPARE(catalogue.index(2).data(NodeCatalogueModel::BarsRole).toInt(), 1);
 
     changed.clear();

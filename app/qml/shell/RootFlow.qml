@@ -17,13 +17,23 @@ Item {
     // The sign-in screen is made while the splash waits for the stored
     // sign-in: compiled on the loader's own thread and built in slices
     // between events, then shown at once when nobody is signed in. Any other
-    // answer drops it.
+    // answer drops it. Until it is ready the splash stays.
+    readonly property Component signInScreen: Qt.createComponent("../Screens/AuthScreen.qml",
+                                                                  Component.Asynchronous)
+    readonly property bool signInShown: screen === "signIn" && signIn.status === Loader.Ready
+
+    // Made from the compiled screen only: a loader whose own compiling is cut
+    // short (by asking for the screen at once) drops the screen's required
+    // properties.
     Loader {
+        id: signIn
+
         objectName: "signIn"
         anchors.fill: parent
-        active: flow.screen === "splash" || flow.screen === "signIn"
+        active: (flow.screen === "splash" || flow.screen === "signIn")
+                && flow.signInScreen.status === Component.Ready
         asynchronous: flow.screen === "splash"
-        visible: flow.screen === "signIn"
+        visible: flow.signInShown
         Component.onCompleted: setSource("../Screens/AuthScreen.qml", { app: flow.app })
     }
 
@@ -31,7 +41,7 @@ Item {
     // pages are compiled when first shown. Qt 6.4's Loader cannot make a
     // bound component; a repeater of one can.
     Repeater {
-        model: flow.screen === "signIn" ? 0 : 1
+        model: flow.signInShown ? 0 : 1
         delegate: {
             switch (flow.screen) {
             case "deviceLimit":

@@ -111,19 +111,27 @@ void NodeCatalogueModel::setNodes(const QList<Node> &nodes)
             _searchTexts.first(splice.first) + addedTexts + _searchTexts.sliced(splice.first);
         endInsertRows();
     }
-    // The rows around the stretch kept their ids; report those whose content moved on.
-    QList<int> changed;
+    // The rows around the stretch kept their ids; report those whose content
+    // moved on. Most changes are new latencies, which leave the names (and
+    // so what a search matches) alone: those are reported by role, so that
+    // nobody searches the catalogue again for them.
+    QList<int> renamed;
+    QList<int> measured;
     for (qsizetype row = 0; row < _nodes.size(); ++row) {
         if (_nodes.at(row) == nodes.at(row))
             continue;
         if (_nodes.at(row).nameZh != nodes.at(row).nameZh ||
             _nodes.at(row).nameEn != nodes.at(row).nameEn ||
-            _nodes.at(row).region != nodes.at(row).region)
+            _nodes.at(row).region != nodes.at(row).region) {
             _searchTexts[row] = searchTextOf(nodes.at(row));
+            renamed.append(int(row));
+        } else {
+            measured.append(int(row));
+        }
         _nodes[row] = nodes.at(row);
-        changed.append(int(row));
     }
-    _emitRuns(changed, {});
+    _emitRuns(renamed, {});
+    _emitRuns(measured, {PingLabelRole, BarsRole, DownRole, SelectedRole, AccessibleNameRole});
 }
 
 void NodeCatalogueModel::setSelectedCode(const QString &code)

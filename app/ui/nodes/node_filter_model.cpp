@@ -41,15 +41,24 @@ void NodeFilterModel::setQuery(const QString &query)
     _refilter();
 }
 
+QString NodeFilterModel::_needle() const
+{
+    return _query.trimmed().isEmpty() ? QString() : _query.toLower();
+}
+
+bool NodeFilterModel::_matches(int row, const QString &needle) const
+{
+    return needle.isEmpty() || _source->searchText(row).contains(needle);
+}
+
 void NodeFilterModel::_refilter()
 {
-    const bool all = _query.trimmed().isEmpty();
-    const QString needle = _query.toLower();
+    const QString needle = _needle();
     QList<int> rows;
     QList<QString> ids;
     const int count = _source->rowCount();
     for (int row = 0; row < count; ++row) {
-        if (all || _source->searchText(row).contains(needle)) {
+        if (_matches(row, needle)) {
             rows.append(row);
             ids.append(_source->node(row).id);
         }
@@ -74,11 +83,23 @@ void NodeFilterModel::_refilter()
     _ids = std::move(ids);
 }
 
+bool NodeFilterModel::_matchChanged(int first, int last) const
+{
+    const QString needle = _needle();
+    for (int row = first; row <= last; ++row) {
+        if (_matches(row, needle) != std::binary_search(_rows.cbegin(), _rows.cend(), row))
+            return true;
+    }
+    return false;
+}
+
 void NodeFilterModel::_onSourceDataChanged(const QModelIndex &topLeft,
                                            const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    // A node's names may have changed, and with them whether it matches.
-    if (roles.isEmpty())
+    // A node's names may have changed, and with them whether it matches; the
+    // catalogue is searched again only when one of these rows now answers
+    // the search differently.
+    if (roles.isEmpty() && _matchChanged(topLeft.row(), bottomRight.row()))
         _refilter();
     const auto first = std::lower_bound(_rows.cbegin(), _rows.cend(), topLeft.row());
     const auto last = std::upper_bound(first, _rows.cend(), bottomRight.row());

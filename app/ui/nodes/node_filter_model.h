@@ -31,7 +31,13 @@ public:
     int sourceRow(int row) const { return _rows.at(row); }
 
 private:
+    // The query lower-cased, or nothing when every row matches.
+    QString _needle() const;
+    bool _matches(int row, const QString &needle) const;
     void _refilter();
+    // Whether a catalogue row in first..last now matches where it did not, or
+    // the other way round.
+    bool _matchChanged(int first, int last) const;
     void _onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                               const QList<int> &roles);
 
