@@ -102,7 +102,10 @@ Node Node::fromJson(const QByteArray &objectText)
 
 QList<Node> Node::listFromReply(const QByteArray &body)
 {
-    simdjson::dom::parser parser;
+    // Kept from one catalogue to the next: a fresh parser allocates and
+    // touches megabytes for a large catalogue, which costs more than the
+    // parsing itself.
+    thread_local simdjson::dom::parser parser;
     const element root = parse(parser, body);
     if (root.type() != element_type::OBJECT)
         throw DecodeError(QStringLiteral("nodes reply is not an object"));

@@ -2,6 +2,7 @@
 
 #include "platform/open_file_limit.h"
 #include "platform/tcp_connect.h"
+#include "util/turn_pacer.h"
 
 #include <QTcpSocket>
 #include <algorithm>
@@ -26,18 +27,27 @@ QCoro::Task<std::optional<qint64>> timeConnect(QString host, quint16 port, Probe
     co_return elapsed.count();
 }
 
+// Connections a probeAll opens in one turn of the event loop at most: a
+// full window started at once (or freed at once, when its attempts time out
+// together) would hold up a frame for tens of milliseconds.
+constexpr int startsPerTurn = 32;
+
 // The targets of one probeAll, taken in order by its workers.
 struct ProbeQueue {
     const QList<ProbeTarget> &targets;
     ProbeSetup setup;
     qsizetype next = 0;
     std::vector<qint64> latencies;
+    TurnPacer pacer{startsPerTurn};
 };
 
 // One slot of the window: probes the next waiting target until none is left.
 QCoro::Task<> drain(ProbeQueue &queue)
 {
     while (queue.next < queue.targets.size()) {
+        co_await queue.pacer.admit();
+        if (queue.next >= queue.targets.size())
+            break;
         const qsizetype index = queue.next++;
         const ProbeTarget &target = queue.targets[index];
         queue.latencies[size_t(index)] =

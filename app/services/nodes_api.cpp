@@ -1,6 +1,9 @@
 #include "services/nodes_api.h"
 
+#include <QCoroTimer>
 #include <stdexcept>
+
+using namespace std::chrono_literals;
 
 NodesApi::NodesApi(QString baseUrl, BearerAuth auth, std::chrono::milliseconds timeLimit,
                    QObject *parent)
@@ -16,5 +19,8 @@ QCoro::Task<QList<Node>> NodesApi::fetchNodes()
         co_await _httpClient.send("GET", QStringLiteral("/v1/nodes"), std::nullopt, _timeLimit);
     if (response.status != 200)
         throw std::runtime_error("nodes fetch " + std::to_string(response.status));
+    // A large catalogue is parsed in a turn of the event loop of its own, not
+    // in the one that took in the reply: each fits in a frame on its own.
+    co_await QCoro::sleepFor(0ms);
     co_return Node::listFromReply(response.utf8());
 }

@@ -4,10 +4,12 @@
 #include "services/latency_probe.h"
 #include "state/auth_provider.h"
 
+#include <QCoroTimer>
 #include <QPointer>
 
 namespace {
 
+using namespace std::chrono_literals;
 using NodesValue = AsyncValue<QList<Node>>;
 
 } // namespace
@@ -72,6 +74,11 @@ QCoro::Task<> NodesNotifier::refresh()
     std::optional<QList<Node>> fetched = co_await _tryFetch();
     // A failed refresh keeps what is shown.
     if (!fetched || !self || self->_builds != build)
+        co_return;
+    // Merged and shown in a turn of the event loop after the parsing, so
+    // that neither holds up a frame of a page being scrolled.
+    co_await QCoro::sleepFor(0ms);
+    if (!self || self->_builds != build)
         co_return;
     self->_accept(mergePings(self->state().value(), *fetched));
 }

@@ -1,0 +1,25 @@
+#include "util/turn_pacer.h"
+
+#include <QCoroTimer>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+TurnPacer::TurnPacer(int perTurn)
+    : _perTurn(std::max(perTurn, 1))
+{
+    _nextTurn.setSingleShot(true);
+    _nextTurn.setInterval(0);
+    QObject::connect(&_nextTurn, &QTimer::timeout, [this] { _used = 0; });
+}
+
+QCoro::Task<> TurnPacer::admit()
+{
+    TurnPacer *self = this;
+    // The count's reset was queued before any waiter's timer, so a waiter
+    // finds the count emptied when its turn comes.
+    while (self->_used >= self->_perTurn)
+        co_await QCoro::sleepFor(0ms);
+    if (self->_used++ == 0)
+        self->_nextTurn.start();
+}
