@@ -1,9 +1,8 @@
 #include "services/nodes_api.h"
 
-#include <QCoroTimer>
-#include <stdexcept>
+#include "util/turn_pacer.h"
 
-using namespace std::chrono_literals;
+#include <stdexcept>
 
 NodesApi::NodesApi(QString baseUrl, BearerAuth auth, std::chrono::milliseconds timeLimit,
                    QObject *parent)
@@ -21,6 +20,6 @@ QCoro::Task<QList<Node>> NodesApi::fetchNodes()
         throw std::runtime_error("nodes fetch " + std::to_string(response.status));
     // A large catalogue is parsed in a turn of the event loop of its own, not
     // in the one that took in the reply: each fits in a frame on its own.
-    co_await QCoro::sleepFor(0ms);
+    co_await nextTurn();
     co_return Node::listFromReply(response.utf8());
 }

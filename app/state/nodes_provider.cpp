@@ -3,13 +3,12 @@
 #include "models/node_list.h"
 #include "services/latency_probe.h"
 #include "state/auth_provider.h"
+#include "util/turn_pacer.h"
 
-#include <QCoroTimer>
 #include <QPointer>
 
 namespace {
 
-using namespace std::chrono_literals;
 using NodesValue = AsyncValue<QList<Node>>;
 
 } // namespace
@@ -77,7 +76,7 @@ QCoro::Task<> NodesNotifier::refresh()
         co_return;
     // Merged and shown in a turn of the event loop after the parsing, so
     // that neither holds up a frame of a page being scrolled.
-    co_await QCoro::sleepFor(0ms);
+    co_await nextTurn();
     if (!self || self->_builds != build)
         co_return;
     self->_accept(mergePings(self->state().value(), *fetched));

@@ -5,12 +5,17 @@
 
 using namespace std::chrono_literals;
 
+QCoro::Task<> nextTurn()
+{
+    co_await QCoro::sleepFor(0ms);
+}
+
 TurnPacer::TurnPacer(int perTurn)
     : _perTurn(std::max(perTurn, 1))
 {
-    _nextTurn.setSingleShot(true);
-    _nextTurn.setInterval(0);
-    QObject::connect(&_nextTurn, &QTimer::timeout, [this] { _used = 0; });
+    _countReset.setSingleShot(true);
+    _countReset.setInterval(0);
+    QObject::connect(&_countReset, &QTimer::timeout, [this] { _used = 0; });
 }
 
 QCoro::Task<> TurnPacer::admit()
@@ -19,7 +24,7 @@ QCoro::Task<> TurnPacer::admit()
     // The count's reset was queued before any waiter's timer, so a waiter
     // finds the count emptied when its turn comes.
     while (self->_used >= self->_perTurn)
-        co_await QCoro::sleepFor(0ms);
+        co_await nextTurn();
     if (self->_used++ == 0)
-        self->_nextTurn.start();
+        self->_countReset.start();
 }
