@@ -1,9 +1,12 @@
 #include "client_fixture.h"
+#include "drain_events.h"
 #include "services/auth_api.h"
 #include "services/auth_api_exception.h"
 #include "services/device_identity.h"
 #include "services/token_store.h"
 #include "util/decode_error.h"
+
+#include <QCoroSignal>
 
 using namespace std::chrono_literals;
 
@@ -22,8 +25,28 @@ private slots:
     void startFollowsTheStoredNote_data();
     void startFollowsTheStoredNote();
     void savingAndForgettingKeepTheNote();
+    void aSignInDuringTheConfirmationStands();
     void endpointsAcceptTheirSuccessStatuses();
+
+signals:
+    void readReleased();
 };
+
+namespace {
+
+// Storage whose reads wait until the test releases them.
+struct HeldStorage : InMemorySecureStorage {
+    TestAuth *gate = nullptr;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        // What was stored when asked, answered when released.
+        const std::optional<QString> value = co_await InMemorySecureStorage::read(key);
+        co_await qCoro(gate, &TestAuth::readReleased);
+        co_return value;
+    }
+};
+
+} // namespace
 
 void TestAuth::renewalOutcomes_data()
 {
@@ -234,6 +257,27 @@ void TestAuth::savingAndForgettingKeepTheNote()
     fixture.storage.failWrites = true;
     awaitTask(auth->logout());
     QCOMPARE(note(), QVariant(true));
+}
+
+void TestAuth::aSignInDuringTheConfirmationStands()
+{
+    HeldStorage storage;
+    storage.gate = this;
+    awaitTask(storage.InMemorySecureStorage::write(QStringLiteral("velquin_access_token"),
+                                                   QStringLiteral("old")));
+    TestPlatform test;
+    test.platform.secureStorage = &storage;
+    test.preferences.values.insert(QStringLiteral("session_stored"), false);
+    Providers providers(test.platform);
+    AuthNotifier *auth = providers.authProvider();
+    auth->confirmSignedOut();
+    awaitTask(
+        auth->saveTokens(AuthTokens{QStringLiteral("new"), QStringLiteral("r"), std::nullopt}));
+    // The keychain answers with what it held before the sign-in: too late.
+    emit readReleased();
+    drainPostedEvents();
+    QCOMPARE(storage.reads, 1);
+    QCOMPARE(auth->state().accessToken, QStringLiteral("new"));
 }
 
 void TestAuth::endpointsAcceptTheirSuccessStatuses()
