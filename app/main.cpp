@@ -16,6 +16,7 @@
 #include "platform/sleep_monitor.h"
 #include "platform/system_appearance.h"
 #include "qml_preload.h"
+#include "services/token_store.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -101,14 +102,15 @@ int main(int argc, char *argv[])
             },
             instancePort(), timing.instanceSignal))
         return 0;
+    SettingsPreferences preferences;
     // The window compiles while the platform and the holders are set up below.
-    std::unique_ptr<QQmlApplicationEngine> qml = startCompilingWindow();
+    std::unique_ptr<QQmlApplicationEngine> qml =
+        startCompilingWindow(TokenStore::knownSignedOut(&preferences));
     ChannelMessenger messenger;
     SimulatedEngine engine(&messenger);
     KeychainSecureStorage secureStorage(QStringLiteral("Velquin"), timing.keychainJob);
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
-    SettingsPreferences preferences;
     DesktopUrlOpener urlOpener;
     const auto systemAppearance = makeSystemAppearance();
     const auto sleepMonitor = makeSleepMonitor();
@@ -141,6 +143,11 @@ int main(int argc, char *argv[])
     // The first real screen: anything after the splash.
     RootFlow *flow = root.views()->rootFlow();
     traceFrame(window, "first-screen", [flow] { return flow->screen() != RootScreen::splash; });
+    // The sign-in screen's hero, card and caption follow its first frame.
+    traceFrame(window, "sign-in-complete", [window] {
+        const auto *content = window->findChild<QObject *>(QStringLiteral("authContent"));
+        return content && content->property("item").value<QObject *>();
+    });
     if (autostart) {
         window->hide();
         logLine(QStringLiteral("AutoStart"),

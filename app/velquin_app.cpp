@@ -9,7 +9,7 @@
 #include "ui/focus_return.h"
 #include "ui/root_flow.h"
 #include "ui/shell/safe_area.h"
-#include "ui/theme/velquin_fonts.h"
+#include "ui/theme/theme_controller.h"
 #include "ui/view_providers.h"
 #include "util/deadline.h"
 
@@ -26,20 +26,36 @@ VelquinApp::VelquinApp(Providers *providers, std::unique_ptr<QQmlApplicationEngi
     // The stored sign-in is read while the window is built, so that the
     // splash shows only as long as the keychain takes beyond that.
     _providers->authProvider();
-    loadVelquinFonts();
     // A start known to be signed out shows the sign-in in the first frame:
     // its compiling, begun at start, is waited for here.
-    if (!_providers->authProvider()->state().loading)
+    const bool signInFirst = !_providers->authProvider()->state().loading;
+    if (signInFirst)
         waitForCompiledSignIn(_engine.get());
     _views->attachTo(_engine.get());
     _engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(_views.get())}});
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
+    if (signInFirst)
+        startCompilingSignInContent(_engine.get());
     if (_window) {
         new FocusReturn(_window);
         new SafeAreaWatcher(_window, _views->layout());
+        _loadFontsAfterFirstFrame();
     }
+}
+
+void VelquinApp::_loadFontsAfterFirstFrame()
+{
+    // Queued, so that the fonts come after the frame, not inside its swap.
+    auto *waiter = new QObject(this);
+    connect(
+        _window, &QQuickWindow::frameSwapped, waiter,
+        [this, waiter] {
+            waiter->deleteLater();
+            _views->theme()->loadFonts();
+        },
+        Qt::QueuedConnection);
 }
 
 VelquinApp::~VelquinApp() = default;
@@ -65,6 +81,9 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
         if (_window)
             _watchWhileHidden(tray);
     });
+    // A start in the tray draws no frame that the fonts could wait for.
+    if (!_window || !_window->isVisible())
+        _views->theme()->loadFonts();
     // The watchdog runs only while the window is shown; a start in the tray
     // (--autostart) is a start in the background.
     if (_window) {

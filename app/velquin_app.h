@@ -42,6 +42,7 @@ private:
     // Runs work once the shown window has drawn a screen after the splash,
     // or at once when the window is hidden.
     void _afterFirstScreen(const std::function<void()> &work);
+    void _loadFontsAfterFirstFrame();
     // The tray's notices of what happens while the window is hidden.
     void _watchWhileHidden(TrayService *tray);
 

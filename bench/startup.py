@@ -31,26 +31,29 @@ from deadline import Deadline  # noqa: E402
 from desktop import Desktop  # noqa: E402
 
 
-def run_once(desktop, program, marker):
-    """(ms from start to the marked frame, peak KiB) of one run."""
+def run_once(desktop, program, markers):
+    """(ms from start to each marked frame..., peak KiB) of one run."""
     env = desktop.app_env()
     env["VELQUIN_TRACE_STARTUP"] = "1"
     start = time.monotonic_ns()
     process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
-    frame = None
+    frames = {}
     for line in process.stderr:
-        if line.startswith(marker + "="):
-            frame = int(line.split("=", 1)[1])
-            break
+        name = line.split("=", 1)[0]
+        if name in markers:
+            frames[name] = int(line.split("=", 1)[1])
+            if len(frames) == len(markers):
+                break
     time.sleep(0.3)  # the first frames settle, as a user would see them
     process.send_signal(signal.SIGTERM)
     process.stderr.close()
     _, _, usage = os.wait4(process.pid, 0)
     process.returncode = 0
-    if frame is None:
-        raise RuntimeError(f"{program} printed no {marker}")
-    return (frame - start) / 1e6, usage.ru_maxrss
+    missing = [m for m in markers if m not in frames]
+    if missing:
+        raise RuntimeError(f"{program} printed no {missing[0]}")
+    return tuple((frames[m] - start) / 1e6 for m in markers) + (usage.ru_maxrss,)
 
 
 def cpu_seconds(pid):
@@ -102,11 +105,13 @@ def main():
     with tempfile.TemporaryDirectory() as logs:
         with Desktop(bin_dir, os.path.join(logs, "start"), accessibility=False) as desktop:
             results = {"velquin": [], "bare": []}
-            run_once(desktop, bare, "first-frame-ns")  # warm the file cache for both
-            run_once(desktop, velquin, "first-screen-ns")
+            bare_marks = ["first-frame-ns"]
+            velquin_marks = ["first-screen-ns", "sign-in-complete-ns"]
+            run_once(desktop, bare, bare_marks)  # warm the file cache for both
+            run_once(desktop, velquin, velquin_marks)
             for _ in range(runs):
-                results["bare"].append(run_once(desktop, bare, "first-frame-ns"))
-                results["velquin"].append(run_once(desktop, velquin, "first-screen-ns"))
+                results["bare"].append(run_once(desktop, bare, bare_marks))
+                results["velquin"].append(run_once(desktop, velquin, velquin_marks))
         with Desktop(bin_dir, os.path.join(logs, "idle")) as desktop:
             os.environ.update(desktop.env)
             shown, hidden = idle_phases(desktop, velquin, idle_seconds)
@@ -115,10 +120,13 @@ def main():
         return statistics.median(r[index] for r in results[name])
 
     frame_v, frame_b = median("velquin", 0), median("bare", 0)
-    mem_v, mem_b = median("velquin", 1), median("bare", 1)
+    complete_v = median("velquin", 1)
+    mem_v, mem_b = median("velquin", 2), median("bare", 1)
     print(f"backend: software, runs: {runs}")
     print(f"first frame  sign-in {frame_v:7.1f} ms   bare {frame_b:7.1f} ms   "
           f"ratio {frame_v / frame_b:.2f} (target <= 1.10)")
+    print(f"sign-in hero, card and caption made: {complete_v:7.1f} ms "
+          f"(ratio {complete_v / frame_b:.2f})")
     print(f"peak memory  velquin {mem_v / 1024:7.1f} MiB  bare {mem_b / 1024:7.1f} MiB  "
           f"ratio {mem_v / mem_b:.2f} (target <= 1.30)")
     print(f"idle CPU on the home shell, shown:  {shown * 1000:.0f} ms over {idle_seconds} s "

@@ -22,9 +22,9 @@ void noteStored(Preferences *preferences, bool stored)
 // The storage and the preferences outlive every holder, so each step keeps
 // its own pointers to them.
 
-bool TokenStore::knownSignedOut() const
+bool TokenStore::knownSignedOut(const Preferences *preferences)
 {
-    return _preferences && _preferences->boolValue(storedHintKey) == false;
+    return preferences && preferences->boolValue(storedHintKey) == false;
 }
 
 QCoro::Task<> TokenStore::saveTokens(QString access, QString refresh)

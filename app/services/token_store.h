@@ -24,7 +24,9 @@ public:
 
     // True only when the last word of the storage was that no tokens are
     // stored; unknown counts as stored.
-    bool knownSignedOut() const;
+    bool knownSignedOut() const { return knownSignedOut(_preferences); }
+    // The same note, read before any store is made (the start's first screen).
+    static bool knownSignedOut(const Preferences *preferences);
 
     QCoro::Task<> saveTokens(QString access, QString refresh);
     QCoro::Task<std::optional<QString>> loadAccessToken();

@@ -4,6 +4,8 @@
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/theme/theme_controller.h"
+#include "ui/view_providers.h"
 #include "test_platform.h"
 #include "velquin_app.h"
 
@@ -26,6 +28,8 @@ private slots:
     void closeButtonOnlyHides();
     void setUpAppliesTheSettings_data();
     void setUpAppliesTheSettings();
+    void fontsComeAfterTheFirstFrame_data();
+    void fontsComeAfterTheFirstFrame();
     void quitEventTakesTheOrderlyExit();
 
 private:
@@ -116,6 +120,31 @@ void TestVelquinApp::setUpAppliesTheSettings()
         QCOMPARE(_host->methods(), QStringList());
     QTRY_COMPARE(_host->methods(), QStringList{QStringLiteral("setKillSwitch")});
     QCOMPARE(_host->calls.first().arguments, QVariant(true));
+}
+
+void TestVelquinApp::fontsComeAfterTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window shown: after its first frame") << true;
+    QTest::newRow("hidden at log-in: at once") << false;
+}
+
+// The first frame draws no text; views with text wait for the fonts.
+void TestVelquinApp::fontsComeAfterTheFirstFrame()
+{
+    QFETCH(bool, shown);
+    VelquinApp app(_providers.get());
+    TrayService tray(app.window());
+    AppLifecycle lifecycle;
+    const ThemeController *theme = app.views()->theme();
+    if (shown)
+        app.window()->show();
+    app.setUp(&tray, &lifecycle);
+    QCOMPARE(theme->fontsLoaded(), !shown);
+    if (shown) {
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QTRY_VERIFY(theme->fontsLoaded());
+    }
 }
 
 void TestVelquinApp::quitEventTakesTheOrderlyExit()

@@ -123,7 +123,9 @@ void TestShellViews::showAt(int width)
     _window->show();
     QVERIFY(QTest::qWaitForWindowExposed(_window));
     _window->requestActivate();
-    QTRY_VERIFY(item(QStringLiteral("home")));
+    // The shell is made once the fonts are in, after the first frame.
+    QTRY_VERIFY(item(QStringLiteral("home")) &&
+                item(QStringLiteral("home"))->property("item").value<QObject *>());
 }
 
 void TestShellViews::click(QQuickItem *target)

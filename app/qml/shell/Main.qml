@@ -2,11 +2,11 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velquin
-import Velquin.Controls
 
 // The main window over this run's providers: the screen the root flow
 // chooses, the toasts over it and the forced-logout dialog over everything.
-// The first frame draws only the splash's mark.
+// Only the first screen is compiled and made for the first frame; what no
+// first frame shows is made from files of its own, when first needed.
 Window {
     id: root
 
@@ -27,10 +27,16 @@ Window {
         app: root.app
     }
 
-    ToastHost {
+    // No toast shows before the first frame; the toasts of the moment show
+    // once the host is made.
+    Loader {
         anchors.fill: parent
-        center: root.app.toast
-        inset: root.app.layout.sidebarWidth
+        active: root.app.theme.fontsLoaded
+        asynchronous: true
+        Component.onCompleted: setSource("../Controls/ToastHost.qml", {
+            center: root.app.toast,
+            inset: Qt.binding(() => root.app.layout.sidebarWidth)
+        })
     }
 
     // A newer version found by the settings page; made only while shown,

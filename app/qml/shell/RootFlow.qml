@@ -37,9 +37,10 @@ Item {
         Component.onCompleted: setSource("../Screens/AuthScreen.qml", { app: flow.app })
     }
 
-    // Every other screen; those after the sign-in, the home shell and its
-    // pages are compiled when first shown. Qt 6.4's Loader cannot make a
-    // bound component; a repeater of one can.
+    // Every other screen, each compiled when first shown (the splash ahead,
+    // at start, for a stored sign-in); those with text are made once the
+    // fonts are in. Qt 6.4's Loader cannot make a bound component; a
+    // repeater of one can.
     Repeater {
         model: flow.signInShown ? 0 : 1
         delegate: {
@@ -59,10 +60,10 @@ Item {
     Component {
         id: splash
 
-        Splash {
+        Loader {
             objectName: "splash"
             anchors.fill: parent
-            app: flow.app
+            Component.onCompleted: setSource("Splash.qml", { app: flow.app })
         }
     }
 
@@ -72,6 +73,7 @@ Item {
         Loader {
             objectName: "deviceLimit"
             anchors.fill: parent
+            active: flow.app.theme.fontsLoaded
             Component.onCompleted: setSource("../Screens/DeviceLimitScreen.qml", { app: flow.app })
         }
     }
@@ -82,6 +84,7 @@ Item {
         Loader {
             objectName: "onboarding"
             anchors.fill: parent
+            active: flow.app.theme.fontsLoaded
             Component.onCompleted: setSource("../Screens/OnboardingScreen.qml", { app: flow.app })
         }
     }
@@ -92,6 +95,7 @@ Item {
         Loader {
             objectName: "home"
             anchors.fill: parent
+            active: flow.app.theme.fontsLoaded
             Component.onCompleted: setSource("HomeShell.qml", { app: flow.app })
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/theme/theme_controller.h"
 
 #include "state/theme_mode_holder.h"
+#include "ui/theme/velquin_fonts.h"
 
 namespace {
 
@@ -26,6 +27,15 @@ ThemeController::ThemeController(ThemeModeHolder *mode, std::chrono::millisecond
         emit schemeChanged();
     });
     connect(mode, &ThemeModeHolder::changed, this, &ThemeController::_follow);
+}
+
+void ThemeController::loadFonts()
+{
+    if (_fontsLoaded)
+        return;
+    loadVelquinFonts();
+    _fontsLoaded = true;
+    emit fontsLoadedChanged();
 }
 
 void ThemeController::toggle()

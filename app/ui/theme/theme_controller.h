@@ -13,12 +13,16 @@ class ThemeModeHolder;
 // dark, and the colour scheme views draw with. A change of appearance flips
 // `dark` at once and moves the scheme's colours to the new appearance over
 // the change time; the animation runs only during a change.
+//
+// Also whether the bundled fonts are in: the first frame draws no text, so
+// they are registered after it, and views with text are made once they are.
 class ThemeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Reached through the app's providers")
     Q_PROPERTY(VelquinScheme scheme READ scheme NOTIFY schemeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+    Q_PROPERTY(bool fontsLoaded READ fontsLoaded NOTIFY fontsLoadedChanged)
 
 public:
     ThemeController(ThemeModeHolder *mode, std::chrono::milliseconds change,
@@ -26,6 +30,9 @@ public:
 
     VelquinScheme scheme() const { return _scheme; }
     bool dark() const { return _dark; }
+    bool fontsLoaded() const { return _fontsLoaded; }
+    // Registers the bundled fonts, once.
+    void loadFonts();
 
     // The content top bar's button: light when the mode is dark, else dark.
     Q_INVOKABLE void toggle();
@@ -35,6 +42,7 @@ public:
 signals:
     void schemeChanged();
     void darkChanged();
+    void fontsLoadedChanged();
 
 private:
     void _follow();
@@ -45,4 +53,5 @@ private:
     // Where the running change started from.
     VelquinScheme _from;
     QVariantAnimation _change;
+    bool _fontsLoaded = false;
 };
