@@ -4,9 +4,9 @@
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "test_platform.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/view_providers.h"
-#include "test_platform.h"
 #include "velquin_app.h"
 
 #include <QElapsedTimer>
