@@ -15,12 +15,15 @@ Item {
     readonly property string screen: app.rootFlow.screen
 
     // The sign-in screen is made while the splash waits for the stored
-    // sign-in: compiled on the loader's own thread and built in slices
-    // between events, then shown at once when nobody is signed in. Any other
-    // answer drops it. Until it is ready the splash stays.
-    readonly property Component signInScreen: Qt.createComponent("../Screens/AuthScreen.qml",
-                                                                  Component.Asynchronous)
+    // sign-in, built in slices between events, then shown at once when
+    // nobody is signed in. Any other answer drops it. Until it is ready the
+    // splash stays. The screen's own file is small (what it shows is made
+    // after its first frame) and compiled here at once: a start known to be
+    // signed out has it compiled already, and then makes no splash at all.
+    readonly property Component signInScreen: Qt.createComponent("../Screens/AuthScreen.qml")
     readonly property bool signInShown: screen === "signIn" && signIn.status === Loader.Ready
+    // No splash in its place meanwhile, not even while the window is made.
+    readonly property bool signInDue: screen === "signIn" && signInScreen.status === Component.Ready
 
     // Made from the compiled screen only: a loader whose own compiling is cut
     // short (by asking for the screen at once) drops the screen's required
@@ -42,7 +45,7 @@ Item {
     // fonts are in. Qt 6.4's Loader cannot make a bound component; a
     // repeater of one can.
     Repeater {
-        model: flow.signInShown ? 0 : 1
+        model: flow.signInDue ? 0 : 1
         delegate: {
             switch (flow.screen) {
             case "deviceLimit":
