@@ -16,6 +16,5 @@ std::unique_ptr<QQmlApplicationEngine> startCompilingWindow(bool signInFirst);
 void waitForCompiledSignIn(QQmlEngine *engine);
 
 // The sign-in screen's hero, card and caption, made right after its first
-// frame, compile on the loader thread meanwhile; started once the window is
-// made, so that they do not hold up the screen's own compiling.
+// frame, compile on the loader thread; started after that frame.
 void startCompilingSignInContent(QQmlEngine *engine);

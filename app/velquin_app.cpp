@@ -36,23 +36,25 @@ VelquinApp::VelquinApp(Providers *providers, std::unique_ptr<QQmlApplicationEngi
     _engine->load(QUrl(QStringLiteral("qrc:/Velquin/Shell/Main.qml")));
     if (!_engine->rootObjects().isEmpty())
         _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
-    if (signInFirst)
-        startCompilingSignInContent(_engine.get());
     if (_window) {
         new FocusReturn(_window);
         new SafeAreaWatcher(_window, _views->layout());
-        _loadFontsAfterFirstFrame();
+        _afterFirstFrame(signInFirst);
     }
 }
 
-void VelquinApp::_loadFontsAfterFirstFrame()
+void VelquinApp::_afterFirstFrame(bool signInFirst)
 {
-    // Queued, so that the fonts come after the frame, not inside its swap.
+    // Queued, so that the work comes after the frame, not inside its swap.
+    // Compiling beside the first frame would slow it: both threads then
+    // fault in fresh memory at once.
     auto *waiter = new QObject(this);
     connect(
         _window, &QQuickWindow::frameSwapped, waiter,
-        [this, waiter] {
+        [this, waiter, signInFirst] {
             waiter->deleteLater();
+            if (signInFirst)
+                startCompilingSignInContent(_engine.get());
             _views->theme()->loadFonts();
         },
         Qt::QueuedConnection);

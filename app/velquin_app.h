@@ -42,7 +42,9 @@ private:
     // Runs work once the shown window has drawn a screen after the splash,
     // or at once when the window is hidden.
     void _afterFirstScreen(const std::function<void()> &work);
-    void _loadFontsAfterFirstFrame();
+    // After the shown window's first frame: compiles the sign-in screen's
+    // content when that screen came first, and registers the fonts.
+    void _afterFirstFrame(bool signInFirst);
     // The tray's notices of what happens while the window is hidden.
     void _watchWhileHidden(TrayService *tray);
 
