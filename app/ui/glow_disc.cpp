@@ -1,9 +1,8 @@
 #include "ui/glow_disc.h"
 
-#include <QPainter>
 #include <QQuickWindow>
-#include <QRadialGradient>
 #include <QSGImageNode>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,31 +40,43 @@ QImage paintGlow(const QSizeF &size, const GlowShape &shape, const QColor &color
     QImage picture(std::max(1, int(std::ceil(size.width() * scale))),
                    std::max(1, int(std::ceil(size.height() * scale))),
                    QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    if (shape.diameter <= 0 || size.isEmpty())
+    if (shape.diameter <= 0 || size.isEmpty()) {
+        picture.fill(Qt::transparent);
         return picture;
-    QPainter painter(&picture);
-    // The picture covers the item exactly, so that stretched it lies in place.
-    painter.scale(picture.width() / size.width(), picture.height() / size.height());
+    }
+    // Each pixel is computed here rather than painted with a gradient: the
+    // painter hands a shape this size to its worker threads, and starting
+    // them cost the first frame several milliseconds. The fade is a
+    // smoothstep, which comes close to the blur's fall.
+    const qreal toItemX = size.width() / picture.width();
+    const qreal toItemY = size.height() / picture.height();
     const QPointF centre(size.width() / 2, size.height() / 2 + shape.yOffset);
     const Falloff falloff = falloffOf(shape);
-    // Smoothstep stops come close to the blur's fall.
-    QRadialGradient gradient(centre, falloff.outer);
-    const int steps = 8;
-    for (int i = 0; i <= steps; ++i) {
-        const qreal t = qreal(i) / steps;
-        const qreal fade = 1 - t * t * (3 - 2 * t);
-        QColor c = color;
-        c.setAlphaF(float(color.alphaF() * fade));
-        gradient.setColorAt((falloff.inner + t * (falloff.outer - falloff.inner)) / falloff.outer,
-                            c);
+    const qreal width = std::max<qreal>(falloff.outer - falloff.inner, 1e-6);
+    const QRgb full = color.rgba();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const qreal dy = (y + 0.5) * toItemY - centre.y();
+        for (int x = 0; x < picture.width(); ++x) {
+            const qreal dx = (x + 0.5) * toItemX - centre.x();
+            const qreal t = std::clamp((std::hypot(dx, dy) - falloff.inner) / width, 0.0, 1.0);
+            const qreal fade = 1 - t * t * (3 - 2 * t);
+            line[x] = qPremultiply(qRgba(qRed(full), qGreen(full), qBlue(full),
+                                         int(std::lround(qAlpha(full) * fade))));
+        }
     }
-    gradient.setColorAt(0, color);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(centre, falloff.outer, falloff.outer);
     return picture;
+}
+
+QSGTexture::Filtering glowFiltering(const GlowShape &shape, const QColor &color)
+{
+    const qreal scale = glowScale(shape);
+    if (scale >= 1)
+        return QSGTexture::Nearest;
+    const Falloff falloff = falloffOf(shape);
+    // The smoothstep fade is steepest at its middle: 1.5 times its mean slope.
+    const qreal step = color.alpha() * 1.5 / ((falloff.outer - falloff.inner) * scale);
+    return step <= 1 ? QSGTexture::Nearest : QSGTexture::Linear;
 }
 
 GlowDisc::GlowDisc(QQuickItem *parent)
@@ -156,10 +167,10 @@ QSGNode *GlowDisc::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (!node) {
         node = window()->createImageNode();
         node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
         _pictureStale = true;
     }
     if (_pictureStale) {
+        node->setFiltering(glowFiltering(_shape, _color));
         node->setTexture(
             window()->createTextureFromImage(paintGlow(size(), _shape, _color, glowScale(_shape))));
         _pictureStale = false;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QSGTexture>
 #include <QtQml/qqmlregistration.h>
 
 // The soft edge of a round glow or shadow: a disc of the diameter, grown by
@@ -24,6 +25,11 @@ struct GlowShape {
 qreal glowScale(const GlowShape &shape);
 // The glow painted for an item of the given size, centred in it, at the scale.
 QImage paintGlow(const QSizeF &size, const GlowShape &shape, const QColor &color, qreal scale);
+// How the picture is stretched. Without smoothing, the software renderer
+// scales it in one pass on the drawing thread, several times faster and
+// without waking the painter's worker threads; where neighbouring pixels
+// differ by at most a grey level, the blocks this leaves do not show.
+QSGTexture::Filtering glowFiltering(const GlowShape &shape, const QColor &color);
 
 // The soft shadow or glow of a round shape, painted once for its size and
 // colour into a small picture that the renderer stretches: the software

@@ -16,21 +16,29 @@ void TestGlowDisc::stretchedPictureMatchesTheFullOne_data()
     QTest::addColumn<QColor>("color");
     // The picture has at most this share of the full one's pixels.
     QTest::addColumn<double>("pixelShare");
-    QTest::newRow("sign-in glow") << GlowShape{360, 120, 0, 0} << QColor(185, 106, 61, 41) << 0.1;
+    QTest::addColumn<QSGTexture::Filtering>("filtering");
+    const auto nearest = QSGTexture::Nearest;
+    QTest::newRow("sign-in glow") << GlowShape{360, 120, 0, 0} << QColor(185, 106, 61, 41) << 0.1
+                                  << nearest;
+    QTest::newRow("strong wide glow")
+        << GlowShape{360, 120, 0, 0} << QColor(185, 106, 61, 200) << 0.1 << QSGTexture::Linear;
     QTest::newRow("button shadow")
-        << GlowShape{176, 14, 0, 4} << QColor(0x2D, 0x1E, 0x14, 0x14) << 1.0;
-    QTest::newRow("connecting glow") << GlowShape{176, 24, 9, 0} << QColor(185, 106, 61, 46) << 1.0;
+        << GlowShape{176, 14, 0, 4} << QColor(0x2D, 0x1E, 0x14, 0x14) << 1.0 << nearest;
+    QTest::newRow("connecting glow")
+        << GlowShape{176, 24, 9, 0} << QColor(185, 106, 61, 46) << 1.0 << nearest;
     QTest::newRow("lifted shadow")
-        << GlowShape{176, 32, 0, 12} << QColor(0x2D, 0x1E, 0x14, 0x1F) << 1.0;
+        << GlowShape{176, 32, 0, 12} << QColor(0x2D, 0x1E, 0x14, 0x1F) << 1.0 << nearest;
 }
 
-// The renderer stretches the small picture over the item; what it shows
-// must be the glow painted at full size, to within a grey level or two.
+// The renderer stretches the small picture over the item, smoothed or not as
+// the glow asks; what it shows must be the glow painted at full size, to
+// within a grey level or two.
 void TestGlowDisc::stretchedPictureMatchesTheFullOne()
 {
     QFETCH(GlowShape, shape);
     QFETCH(QColor, color);
     QFETCH(double, pixelShare);
+    QFETCH(QSGTexture::Filtering, filtering);
     const qreal side = shape.diameter + 2 * shape.reach();
     const QSizeF size(side, side);
     const QImage full = paintGlow(size, shape, color, 1);
@@ -40,7 +48,8 @@ void TestGlowDisc::stretchedPictureMatchesTheFullOne()
     QImage stretched(full.size(), QImage::Format_ARGB32_Premultiplied);
     stretched.fill(Qt::transparent);
     QPainter painter(&stretched);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QCOMPARE(glowFiltering(shape, color), filtering);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, filtering == QSGTexture::Linear);
     painter.drawImage(QRectF(QPointF(), size), small);
     painter.end();
 
@@ -54,6 +63,9 @@ void TestGlowDisc::stretchedPictureMatchesTheFullOne()
     // Full colour at the disc's centre, nothing at the item's corners.
     const QPoint centre(full.width() / 2, int(full.height() / 2 + shape.yOffset));
     QCOMPARE(qAlpha(full.pixel(centre)), color.alpha());
+    // Half the colour at the disc's (spread) edge, halfway through the fade.
+    const QPoint edge = centre + QPoint(int(shape.diameter / 2 + shape.spread), 0);
+    QVERIFY(std::abs(qAlpha(full.pixel(edge)) - color.alpha() / 2) <= 2);
     QCOMPARE(qAlpha(stretched.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(stretched.pixel(full.width() - 1, full.height() - 1)), 0);
 }
