@@ -32,7 +32,6 @@ Window {
     Loader {
         anchors.fill: parent
         active: root.app.theme.fontsLoaded
-        asynchronous: true
         Component.onCompleted: setSource("../Controls/ToastHost.qml", {
             center: root.app.toast,
             inset: Qt.binding(() => root.app.layout.sidebarWidth)
