@@ -31,8 +31,16 @@ from deadline import Deadline  # noqa: E402
 from desktop import Desktop  # noqa: E402
 
 
+# Each start begins on a quiet desktop, as a user's does. Started at once
+# after the other program ends, a start shares the processors with the X
+# server and the session bus still tearing that one down, which slowed
+# velquin's first frame by 10 to 30 ms in back-to-back runs.
+QUIET_BEFORE_START = 1.0
+
+
 def run_once(desktop, program, markers):
     """(ms from start to each marked frame..., peak KiB) of one run."""
+    time.sleep(QUIET_BEFORE_START)
     env = desktop.app_env()
     env["VELQUIN_TRACE_STARTUP"] = "1"
     start = time.monotonic_ns()
