@@ -45,17 +45,30 @@ VelquinApp::VelquinApp(Providers *providers, std::unique_ptr<QQmlApplicationEngi
 
 void VelquinApp::_afterFirstFrame(bool signInFirst)
 {
-    // Queued, so that the work comes after the frame, not inside its swap.
     // Compiling beside the first frame would slow it: both threads then
     // fault in fresh memory at once.
+    _afterFrame([] { return true; },
+                [this, signInFirst] {
+                    if (signInFirst)
+                        startCompilingSignInContent(_engine.get());
+                    _views->theme()->loadFonts();
+                });
+}
+
+void VelquinApp::_afterFrame(const std::function<bool()> &shown, const std::function<void()> &work)
+{
+    // Queued, so that the work starts after the frame, not inside its swap;
+    // once, even when several frames are out before it runs.
     auto *waiter = new QObject(this);
+    auto done = std::make_shared<bool>(false);
     connect(
         _window, &QQuickWindow::frameSwapped, waiter,
-        [this, waiter, signInFirst] {
+        [waiter, done, shown, work] {
+            if (*done || !shown())
+                return;
+            *done = true;
             waiter->deleteLater();
-            if (signInFirst)
-                startCompilingSignInContent(_engine.get());
-            _views->theme()->loadFonts();
+            work();
         },
         Qt::QueuedConnection);
 }
@@ -100,19 +113,7 @@ void VelquinApp::_afterFirstScreen(const std::function<void()> &work)
         work();
         return;
     }
-    // Queued, so that the work starts after the frame, not inside its swap.
-    auto *waiter = new QObject(this);
-    auto done = std::make_shared<bool>(false);
-    connect(
-        _window, &QQuickWindow::frameSwapped, waiter,
-        [this, waiter, done, work] {
-            if (*done || _views->rootFlow()->screen() == RootScreen::splash)
-                return;
-            *done = true;
-            waiter->deleteLater();
-            work();
-        },
-        Qt::QueuedConnection);
+    _afterFrame([this] { return _views->rootFlow()->screen() != RootScreen::splash; }, work);
 }
 
 void VelquinApp::_watchWhileHidden(TrayService *tray)

@@ -45,6 +45,9 @@ private:
     // After the shown window's first frame: compiles the sign-in screen's
     // content when that screen came first, and registers the fonts.
     void _afterFirstFrame(bool signInFirst);
+    // Runs work once, from the event loop, after the first frame for which
+    // shown() holds.
+    void _afterFrame(const std::function<bool()> &shown, const std::function<void()> &work);
     // The tray's notices of what happens while the window is hidden.
     void _watchWhileHidden(TrayService *tray);
 

@@ -100,11 +100,21 @@ void TestVelquinApp::closeButtonOnlyHides()
     QVERIFY(app.window()->isVisible());
 }
 
-void TestVelquinApp::setUpAppliesTheSettings_data()
+namespace {
+
+// A window shown at start, or one started hidden at log-in.
+void addWindowShownRows()
 {
     QTest::addColumn<bool>("shown");
     QTest::newRow("window shown: after its first frame") << true;
     QTest::newRow("hidden at log-in: at once") << false;
+}
+
+} // namespace
+
+void TestVelquinApp::setUpAppliesTheSettings_data()
+{
+    addWindowShownRows();
 }
 
 void TestVelquinApp::setUpAppliesTheSettings()
@@ -124,9 +134,7 @@ void TestVelquinApp::setUpAppliesTheSettings()
 
 void TestVelquinApp::fontsComeAfterTheFirstFrame_data()
 {
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("window shown: after its first frame") << true;
-    QTest::newRow("hidden at log-in: at once") << false;
+    addWindowShownRows();
 }
 
 // The first frame draws no text; views with text wait for the fonts.
