@@ -100,7 +100,7 @@ Item {
 
                 VelquinLabel {
                     text: "REALITY / Hysteria2"
-                    font.family: "JetBrains Mono"
+                    font.family: "Velquin Mono"
                     font.pixelSize: 12
                     color: Theme.scheme.textMuted
                 }

@@ -274,7 +274,7 @@ Item {
                                     objectName: "codeInput"
                                     text: screen.form.code
                                     maximumLength: 6
-                                    font.family: "JetBrains Mono"
+                                    font.family: "Velquin Mono"
                                     font.letterSpacing: 6
                                     inputMethodHints: Qt.ImhNoPredictiveText
                                     Accessible.name: screen.app.text.pick("邮箱验证码", "Verification code")

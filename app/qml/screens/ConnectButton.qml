@@ -145,7 +145,7 @@ Pressable {
                 visible: button.connected
                 text: button.elapsed
                 color: "white"
-                font.family: "JetBrains Mono"
+                font.family: "Velquin Mono"
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
             }

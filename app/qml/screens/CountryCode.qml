@@ -38,7 +38,7 @@ Item {
             text: badge.region
             textFormat: Text.PlainText
             color: badge.highlighted ? "white" : Theme.scheme.textMuted
-            font.family: "JetBrains Mono"
+            font.family: "Velquin Mono"
             font.weight: Font.DemiBold
             font.pixelSize: Math.max(1, badge.size * 0.31)
         }

@@ -52,7 +52,7 @@ AbstractButton {
                 text: button.app.stats.deviceLabel
                 textFormat: Text.PlainText
                 color: Theme.scheme.text
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.DemiBold
                 font.pixelSize: 13
             }
@@ -128,7 +128,7 @@ AbstractButton {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: entry.checked ? Theme.scheme.accent : Theme.scheme.text
-                        font.family: "Manrope"
+                        font.family: "Velquin Manrope"
                         font.pixelSize: 14
                     }
                 }

@@ -78,7 +78,7 @@ T.RadioButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.scheme.text
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.DemiBold
                 font.pixelSize: 15
             }
@@ -90,7 +90,7 @@ T.RadioButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.scheme.textMuted
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.Medium
                 font.pixelSize: 12
             }
@@ -109,7 +109,7 @@ T.RadioButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tile.app.text.pick("不可用", "Unavailable")
                 color: Theme.scheme.danger
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.DemiBold
                 font.pixelSize: 12
             }
@@ -123,7 +123,7 @@ T.RadioButton {
                     anchors.right: parent.right
                     text: tile.pingLabel
                     color: Theme.scheme.textSecondary
-                    font.family: "JetBrains Mono"
+                    font.family: "Velquin Mono"
                     font.pixelSize: 12
                 }
 

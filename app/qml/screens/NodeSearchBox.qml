@@ -40,7 +40,7 @@ Rectangle {
         color: Theme.scheme.text
         selectionColor: Theme.scheme.accent
         selectedTextColor: Theme.scheme.onAccent
-        font.family: "Manrope"
+        font.family: "Velquin Manrope"
         font.pixelSize: 14
         leftPadding: 0
         rightPadding: 0

@@ -38,7 +38,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: card.period.label
         color: Theme.scheme.textSecondary
-        font.family: "Manrope"
+        font.family: "Velquin Manrope"
         font.weight: Font.Bold
         font.pixelSize: 13
         wrapMode: Text.Wrap
@@ -86,7 +86,7 @@ Item {
                         Text {
                             text: column.modelData.value
                             color: Theme.scheme.text
-                            font.family: "JetBrains Mono"
+                            font.family: "Velquin Mono"
                             font.weight: Font.DemiBold
                             font.pixelSize: 16
                         }
@@ -95,7 +95,7 @@ Item {
                             anchors.baseline: parent.children[0].baseline
                             text: column.modelData.unit
                             color: Theme.scheme.textMuted
-                            font.family: "Manrope"
+                            font.family: "Velquin Manrope"
                             font.weight: Font.DemiBold
                             font.pixelSize: 11
                         }
@@ -105,7 +105,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: column.modelData.label
                         color: Theme.scheme.textMuted
-                        font.family: "Manrope"
+                        font.family: "Velquin Manrope"
                         font.weight: Font.Medium
                         font.pixelSize: 12
                     }

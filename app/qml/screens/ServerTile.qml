@@ -109,7 +109,7 @@ T.RadioButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.scheme.text
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.DemiBold
                 font.pixelSize: 15
             }
@@ -120,7 +120,7 @@ T.RadioButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.scheme.textMuted
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.Medium
                 font.pixelSize: 12
             }
@@ -139,7 +139,7 @@ T.RadioButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tile.app.text.pick("不可用", "Unavailable")
                 color: Theme.scheme.danger
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.DemiBold
                 font.pixelSize: 12
             }
@@ -149,7 +149,7 @@ T.RadioButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tile.pingLabel
                 color: Theme.scheme.textSecondary
-                font.family: "JetBrains Mono"
+                font.family: "Velquin Mono"
                 font.pixelSize: 12
             }
 

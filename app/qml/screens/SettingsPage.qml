@@ -94,7 +94,7 @@ SubScaffold {
 
                 VelquinLabel {
                     text: "REALITY / Hysteria2"
-                    font.family: "JetBrains Mono"
+                    font.family: "Velquin Mono"
                     font.pixelSize: 12
                     color: Theme.scheme.textMuted
                 }
@@ -130,7 +130,7 @@ SubScaffold {
 
                 VelquinLabel {
                     text: page.app.settings.version.length > 0 ? page.app.settings.version : "…"
-                    font.family: "JetBrains Mono"
+                    font.family: "Velquin Mono"
                     font.pixelSize: 12
                     color: Theme.scheme.textMuted
                     Accessible.role: Accessible.StaticText

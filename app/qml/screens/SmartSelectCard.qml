@@ -87,7 +87,7 @@ T.RadioButton {
                 Text {
                     text: card.app.text.smartSelect
                     color: Theme.scheme.text
-                    font.family: "Manrope"
+                    font.family: "Velquin Manrope"
                     font.weight: Font.Bold
                     font.pixelSize: 15
                 }
@@ -107,7 +107,7 @@ T.RadioButton {
                         anchors.centerIn: parent
                         text: card.app.text.pick("推荐", "Recommended")
                         color: Theme.scheme.accent
-                        font.family: "Manrope"
+                        font.family: "Velquin Manrope"
                         font.weight: Font.Bold
                         font.pixelSize: 11
                     }
@@ -122,7 +122,7 @@ T.RadioButton {
                                          "Picks the best node for your network")
                 elide: Text.ElideRight
                 color: Theme.scheme.textMuted
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.Medium
                 font.pixelSize: 12
             }

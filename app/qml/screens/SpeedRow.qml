@@ -71,7 +71,7 @@ RowLayout {
 
                         text: tile.value
                         color: Theme.scheme.text
-                        font.family: "JetBrains Mono"
+                        font.family: "Velquin Mono"
                         font.pixelSize: 18
                         font.weight: Font.DemiBold
                     }
@@ -80,7 +80,7 @@ RowLayout {
                         anchors.baseline: figure.baseline
                         text: tile.unit
                         color: Theme.scheme.textMuted
-                        font.family: "JetBrains Mono"
+                        font.family: "Velquin Mono"
                         font.pixelSize: 11
                     }
                 }

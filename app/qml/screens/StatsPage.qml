@@ -73,7 +73,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.app.text.pick("使用统计", "Statistics")
                     color: Theme.scheme.text
-                    font.family: "Sora"
+                    font.family: "Velquin Sora"
                     font.weight: Font.DemiBold
                     font.pixelSize: 22
                     Accessible.role: Accessible.Heading

@@ -41,7 +41,7 @@ Dialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.scheme.text
-            font.family: "Manrope"
+            font.family: "Velquin Manrope"
             font.weight: Font.Bold
             font.pixelSize: 17
             Accessible.role: Accessible.Heading
@@ -54,7 +54,7 @@ Dialog {
                                        "This disconnects the current link and reconnects to this node.")
             wrapMode: Text.Wrap
             color: Theme.scheme.textSecondary
-            font.family: "Manrope"
+            font.family: "Velquin Manrope"
             font.pixelSize: 14
             Accessible.role: Accessible.StaticText
             Accessible.name: text

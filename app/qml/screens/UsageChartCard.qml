@@ -41,7 +41,7 @@ Item {
 
                 text: card.app.text.pick("最近两周流量", "Last 2 weeks")
                 color: Theme.scheme.text
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.Bold
                 font.pixelSize: 15
                 Accessible.role: Accessible.Heading
@@ -53,7 +53,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "GB"
                 color: Theme.scheme.textMuted
-                font.family: "JetBrains Mono"
+                font.family: "Velquin Mono"
                 font.pixelSize: 12
             }
         }

@@ -49,7 +49,7 @@ PressableTab {
         text: card.text
         elide: Text.ElideRight
         color: card.current ? Theme.scheme.accent : Theme.scheme.text
-        font.family: "Manrope"
+        font.family: "Velquin Manrope"
         font.pixelSize: 14
         font.weight: card.current ? Font.Bold : Font.DemiBold
     }

@@ -69,7 +69,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.label
                         color: cell.selected ? Theme.scheme.accent : Theme.scheme.textMuted
-                        font.family: "Manrope"
+                        font.family: "Velquin Manrope"
                         font.pixelSize: 11
                         font.weight: cell.selected ? Font.Bold : Font.Medium
                     }

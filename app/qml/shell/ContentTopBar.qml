@@ -42,7 +42,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: bar.app.nav.title
             color: Theme.scheme.text
-            font.family: "Manrope"
+            font.family: "Velquin Manrope"
             font.weight: Font.Bold
             font.pixelSize: 17
             Accessible.role: Accessible.Heading
@@ -62,7 +62,7 @@ Rectangle {
             text: bar.app.indicator.text
             textFormat: Text.PlainText
             color: bar.app.indicator.on ? Theme.scheme.accent : Theme.scheme.textMuted
-            font.family: "JetBrains Mono"
+            font.family: "Velquin Mono"
             font.pixelSize: 14
             Accessible.role: Accessible.StaticText
             Accessible.name: bar.app.indicator.accessibleName

@@ -45,7 +45,7 @@ T.Dialog {
             text: dialog.title
             wrapMode: Text.Wrap
             color: Theme.scheme.text
-            font.family: "Manrope"
+            font.family: "Velquin Manrope"
             font.weight: Font.Bold
             font.pixelSize: 18
             Accessible.role: Accessible.Heading
@@ -58,7 +58,7 @@ T.Dialog {
                                        "Your account signed this device out from another device. Please sign in again.")
             wrapMode: Text.Wrap
             color: Theme.scheme.textSecondary
-            font.family: "Manrope"
+            font.family: "Velquin Manrope"
             font.pixelSize: 14
             lineHeight: 1.4
             Accessible.role: Accessible.StaticText

@@ -35,7 +35,7 @@ PressableTab {
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
             color: item.current ? Theme.scheme.accent : Theme.scheme.textSecondary
-            font.family: "Manrope"
+            font.family: "Velquin Manrope"
             font.pixelSize: 14
             font.weight: item.current ? Font.Bold : Font.Medium
         }

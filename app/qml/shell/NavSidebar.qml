@@ -43,7 +43,7 @@ Rectangle {
             Text {
                 text: sidebar.app.text.brand
                 color: Theme.scheme.text
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.Bold
                 font.pixelSize: 16
             }
@@ -51,7 +51,7 @@ Rectangle {
             Text {
                 text: "VELQUIN"
                 color: Theme.scheme.textMuted
-                font.family: "Manrope"
+                font.family: "Velquin Manrope"
                 font.weight: Font.DemiBold
                 font.pixelSize: 9
                 font.letterSpacing: 1.6

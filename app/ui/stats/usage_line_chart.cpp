@@ -1,6 +1,7 @@
 #include "ui/stats/usage_line_chart.h"
 
 #include "ui/stats/usage_chart_geometry.h"
+#include "ui/theme/velquin_fonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,7 +17,7 @@ constexpr double areaOpacity = 0.22;
 QFont labelFont()
 {
     // A monospaced face keeps the figures tabular.
-    QFont font(QStringLiteral("JetBrains Mono"));
+    QFont font = VelquinFonts::jetBrainsMono();
     font.setPixelSize(int(labelPixels));
     return font;
 }

@@ -7,9 +7,11 @@
 
 namespace {
 
-const QString manropeFamily = QStringLiteral("Manrope");
-const QString soraFamily = QStringLiteral("Sora");
-const QString monoFamily = QStringLiteral("JetBrains Mono");
+// The bundled cuts carry names of their own, so a system that has the full
+// families installed never lends its copies instead.
+const QString manropeFamily = QStringLiteral("Velquin Manrope");
+const QString soraFamily = QStringLiteral("Velquin Sora");
+const QString monoFamily = QStringLiteral("Velquin Mono");
 
 QFont font(const QString &family, int weight, int size)
 {

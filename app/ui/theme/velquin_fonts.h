@@ -4,8 +4,9 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// Registers the bundled fonts (Manrope, Sora, JetBrains Mono and the app's
-// own CJK characters) and makes Manrope the application's font. A character
+// Registers the bundled fonts (cuts of Manrope, Sora and JetBrains Mono named
+// "Velquin Manrope", "Velquin Sora" and "Velquin Mono", and the app's own CJK
+// characters) and makes Velquin Manrope the application's font. A character
 // a family lacks comes from "Velquin CJK", then from the system's
 // "Noto Sans CJK SC", then from whatever the system falls back to. Call once,
 // after the application object exists and before any text is laid out.

@@ -12,7 +12,7 @@ Column {
     Text {
         text: section.title
         color: Theme.scheme.textMuted
-        font.family: "JetBrains Mono"
+        font.family: "Velquin Mono"
         font.pixelSize: 12
     }
 }
