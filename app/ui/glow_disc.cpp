@@ -59,10 +59,13 @@ QImage paintGlow(const QSizeF &size, const GlowShape &shape, const QColor &color
         const qreal dy = (y + 0.5) * toItemY - centre.y();
         for (int x = 0; x < picture.width(); ++x) {
             const qreal dx = (x + 0.5) * toItemX - centre.x();
-            const qreal t = std::clamp((std::hypot(dx, dy) - falloff.inner) / width, 0.0, 1.0);
+            // sqrt, not hypot: no overflow to guard against here, and hypot's
+            // care cost a good part of the first frame's scene graph sync.
+            const qreal t =
+                std::clamp((std::sqrt(dx * dx + dy * dy) - falloff.inner) / width, 0.0, 1.0);
             const qreal fade = 1 - t * t * (3 - 2 * t);
-            line[x] = qPremultiply(qRgba(qRed(full), qGreen(full), qBlue(full),
-                                         int(std::lround(qAlpha(full) * fade))));
+            line[x] = qPremultiply(
+                qRgba(qRed(full), qGreen(full), qBlue(full), int(qAlpha(full) * fade + 0.5)));
         }
     }
     return picture;
