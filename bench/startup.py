@@ -15,7 +15,7 @@ alternately, several times each, and the medians compared:
 then, signed in with a stored session, the CPU time velquin uses while idle
 on the home shell with the window shown, and with it hidden.
 
-Usage: bench/startup.py [build/release/bin] [--runs N]
+Usage: bench/startup.py [build/release/bin] [--runs N]  (default 15)
 """
 import os
 import signal
@@ -101,7 +101,7 @@ def idle_phases(desktop, velquin, seconds):
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    runs = 7
+    runs = 15
     if "--runs" in sys.argv:
         runs = int(sys.argv[sys.argv.index("--runs") + 1])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -128,11 +128,18 @@ def main():
         return statistics.median(r[index] for r in results[name])
 
     frame_v, frame_b = median("velquin", 0), median("bare", 0)
+    # Each velquin start against the bare start just before it: the two
+    # shared the machine's state of the moment, so their ratio drifts less
+    # than the medians do from run to run.
+    pairs = sorted(v[0] / b[0] for v, b in zip(results["velquin"], results["bare"]))
+    quartiles = statistics.quantiles(pairs, n=4)
     complete_v = median("velquin", 1)
     mem_v, mem_b = median("velquin", 2), median("bare", 1)
     print(f"backend: software, runs: {runs}")
     print(f"first frame  sign-in {frame_v:7.1f} ms   bare {frame_b:7.1f} ms   "
           f"ratio {frame_v / frame_b:.2f} (target <= 1.10)")
+    print(f"first frame, start by start: median ratio {statistics.median(pairs):.2f}, "
+          f"middle half {quartiles[0]:.2f} to {quartiles[2]:.2f}")
     print(f"sign-in hero, card and caption made: {complete_v:7.1f} ms "
           f"(ratio {complete_v / frame_b:.2f})")
     print(f"peak memory  velquin {mem_v / 1024:7.1f} MiB  bare {mem_b / 1024:7.1f} MiB  "
