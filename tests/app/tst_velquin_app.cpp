@@ -110,6 +110,14 @@ void addWindowShownRows()
     QTest::newRow("hidden at log-in: at once") << false;
 }
 
+// The start as main() makes it: the window shown or not, then the set-up.
+void startUp(VelquinApp &app, TrayService &tray, AppLifecycle &lifecycle, bool shown)
+{
+    if (shown)
+        app.window()->show();
+    app.setUp(&tray, &lifecycle);
+}
+
 } // namespace
 
 void TestVelquinApp::setUpAppliesTheSettings_data()
@@ -123,9 +131,7 @@ void TestVelquinApp::setUpAppliesTheSettings()
     VelquinApp app(_providers.get());
     TrayService tray(app.window());
     AppLifecycle lifecycle;
-    if (shown)
-        app.window()->show();
-    app.setUp(&tray, &lifecycle);
+    startUp(app, tray, lifecycle, shown);
     if (shown)
         QCOMPARE(_host->methods(), QStringList());
     QTRY_COMPARE(_host->methods(), QStringList{QStringLiteral("setKillSwitch")});
@@ -145,9 +151,7 @@ void TestVelquinApp::fontsComeAfterTheFirstFrame()
     TrayService tray(app.window());
     AppLifecycle lifecycle;
     const ThemeController *theme = app.views()->theme();
-    if (shown)
-        app.window()->show();
-    app.setUp(&tray, &lifecycle);
+    startUp(app, tray, lifecycle, shown);
     QCOMPARE(theme->fontsLoaded(), !shown);
     if (shown) {
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
