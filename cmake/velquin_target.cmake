@@ -22,6 +22,6 @@ function(velquin_test name)
     set(home ${CMAKE_BINARY_DIR}/test-home/${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;QT_QPA_PLATFORM=offscreen;VELQUIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_STATE_HOME=${home}/.local/state;QT_QPA_PLATFORM=offscreen;VELQUIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
         TIMEOUT 120)
 endfunction()

@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang-format pkg-config
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
-    qcoro-qt6-dev qtkeychain-qt6-dev libsimdjson-dev libqt6sql6-sqlite
+    qcoro-qt6-dev qtkeychain-qt6-dev libglib2.0-dev libsimdjson-dev libqt6sql6-sqlite
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qtqml-models
     libgl1-mesa-dri fonts-noto-cjk fonts-manrope fonts-jetbrains-mono python3-fonttools python3-brotli
     librsvg2-bin
-    xvfb xauth dbus gnome-keyring libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl
+    xvfb xauth dbus gnome-keyring dconf-service dconf-cli gsettings-desktop-schemas libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl
     at-spi2-core python3-pyatspi python3-xlib xdotool
     desktop-file-utils appstream dpkg-dev file lintian
 )

@@ -29,6 +29,9 @@ public:
         return !_address.isEmpty();
     }
 
+    // The address for DBUS_SESSION_BUS_ADDRESS, once started.
+    QString address() const { return _address; }
+
     // A connection to it of our own under the given name.
     QDBusConnection connect(const QString &name) const
     {
