@@ -3,6 +3,8 @@
 #include "services/account_api.h"
 #include "state/auth_provider.h"
 
+#include <utility>
+
 namespace {
 
 template<typename T>
@@ -30,10 +32,12 @@ MeNotifier::MeNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent)
 void MeNotifier::_build()
 {
     if (!_auth->state().isLoggedIn()) {
+        _signedIn = false;
         _setState(AsyncValue<Me>::data(Me{}));
         return;
     }
-    _load([api = _api] { return api->me(); });
+    const bool signingIn = !std::exchange(_signedIn, true);
+    _load([api = _api] { return api->me(); }, false, signingIn);
 }
 
 QCoro::Task<> MeNotifier::refresh()
@@ -55,10 +59,12 @@ DevicesNotifier::DevicesNotifier(AuthNotifier *auth, AccountApi *api, QObject *p
 void DevicesNotifier::_build()
 {
     if (!_auth->state().isLoggedIn()) {
+        _signedIn = false;
         _setState(AsyncValue<QList<Device>>::data({}));
         return;
     }
-    _load([api = _api] { return api->devices(); });
+    const bool signingIn = !std::exchange(_signedIn, true);
+    _load([api = _api] { return api->devices(); }, false, signingIn);
 }
 
 QCoro::Task<> DevicesNotifier::_reload()
@@ -133,7 +139,8 @@ MeLoadingHolder::MeLoadingHolder(AuthNotifier *auth, MeNotifier *me, QObject *pa
 void MeLoadingHolder::_recompute()
 {
     const AuthState &auth = _auth->state();
-    const bool loading = auth.loading || (auth.isLoggedIn() && _me->state().isLoading());
+    const auto &me = _me->state();
+    const bool loading = auth.loading || (auth.isLoggedIn() && me.isLoading() && !me.value());
     if (loading == _state)
         return;
     _state = loading;

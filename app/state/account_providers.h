@@ -12,7 +12,9 @@ class AccountApi;
 class AuthNotifier;
 
 // The account summary; refetched whenever the auth state changes. Signed out
-// it holds the summary with an empty e-mail, without a request.
+// it holds the summary with an empty e-mail, without a request. A sign-in
+// loads without a value: the signed-out one belongs to nobody, while a
+// token renewal's reload keeps the summary of this session readable.
 class MeNotifier : public AsyncHolder<Me> {
 public:
     MeNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent = nullptr);
@@ -25,10 +27,12 @@ private:
 
     AuthNotifier *_auth;
     AccountApi *_api;
+    bool _signedIn = false;
 };
 
 // The account's devices; refetched whenever the auth state changes and after
-// each operation on a device. Signed out it holds an empty list.
+// each operation on a device. Signed out it holds an empty list; a sign-in
+// loads without a value, as the summary does.
 class DevicesNotifier : public AsyncHolder<QList<Device>> {
 public:
     DevicesNotifier(AuthNotifier *auth, AccountApi *api, QObject *parent = nullptr);
@@ -47,6 +51,7 @@ private:
 
     AuthNotifier *_auth;
     AccountApi *_api;
+    bool _signedIn = false;
 };
 
 // The daily usage for one (days, device) key; refetched whenever the auth
@@ -66,7 +71,8 @@ private:
 };
 
 // True while the auth state is still loading, or signed in while the account
-// summary is loading.
+// summary loads without a value of this session: a reload (each token
+// renewal makes one) keeps what is shown.
 class MeLoadingHolder : public QObject {
     Q_OBJECT
 public:

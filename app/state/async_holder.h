@@ -36,11 +36,12 @@ protected:
         emit changed();
     }
 
-    // Puts the holder into loading (value kept), then data or error. Errors
-    // are rethrown to the caller when rethrow is set.
-    QCoro::Task<> _load(std::function<QCoro::Task<T>()> fetch, bool rethrow = false)
+    // Puts the holder into loading (value kept unless forget is set), then
+    // data or error. Errors are rethrown to the caller when rethrow is set.
+    QCoro::Task<> _load(std::function<QCoro::Task<T>()> fetch, bool rethrow = false,
+                        bool forget = false)
     {
-        _setState(_state.toLoading());
+        _setState(forget ? AsyncValue<T>::loading() : _state.toLoading());
         const Generation::Token token = _generation.current();
         QPointer<AsyncHolder> self(this);
         std::exception_ptr failure;

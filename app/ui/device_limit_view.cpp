@@ -17,7 +17,7 @@ DeviceLimitView::DeviceLimitView(Providers *providers, QObject *parent)
     , _providers(providers)
 {
     connect(providers->devicesProvider(), &DevicesNotifier::changed, this,
-            &DeviceLimitView::_rebuild);
+            &DeviceLimitView::_onDevices);
     connect(providers->localDeviceIdProvider(), &LocalDeviceIdHolder::changed, this,
             &DeviceLimitView::_rebuild);
     connect(providers->deviceLimitProvider(), &DeviceLimitHolder::changed, this,
@@ -31,7 +31,11 @@ void DeviceLimitView::open()
 {
     ++_run;
     _open = true;
+    _listLoaded = false;
     _removing.reset();
+    DevicesNotifier *devices = _providers->devicesProvider();
+    if (!devices->state().isLoading())
+        devices->refresh();
     _rebuild();
 }
 
@@ -55,6 +59,21 @@ QString DeviceLimitView::message() const
 bool DeviceLimitView::loading() const
 {
     return !_providers->devicesProvider()->state().value().has_value();
+}
+
+void DeviceLimitView::_onDevices()
+{
+    if (_open &&
+        _providers->devicesProvider()->state().kind() == AsyncValue<QList<Device>>::Kind::data)
+        _listLoaded = true;
+    _rebuild();
+}
+
+bool DeviceLimitView::_withinLimit() const
+{
+    const auto &limit = _providers->deviceLimitProvider()->state();
+    const auto &list = _providers->devicesProvider()->state().value();
+    return _open && _listLoaded && limit && list && list->size() <= limit->maxDevices;
 }
 
 QString DeviceLimitView::_localId() const
@@ -81,12 +100,10 @@ void DeviceLimitView::_rebuild()
     emit changed();
 
     // Back within the limit: clear the notice once this round has been drawn.
-    const auto &limit = _providers->deviceLimitProvider()->state();
-    if (_open && limit && !loading() && list.size() <= limit->maxDevices) {
+    if (_withinLimit()) {
         QTimer::singleShot(0, this, [this, run = _run] {
-            DeviceLimitHolder *holder = _providers->deviceLimitProvider();
-            if (_open && _run == run && holder->state())
-                holder->set(std::nullopt);
+            if (_run == run && _withinLimit())
+                _providers->deviceLimitProvider()->set(std::nullopt);
         });
     }
 }

@@ -11,9 +11,12 @@ class Providers;
 
 // The device-limit screen: the account's devices with this one marked, the
 // removal of one device or of the least recently used one, and signing out.
-// While open it clears the notice as soon as the account is back within its
-// limit, which lets the root flow move on. A failed removal shows nothing;
-// the controls come back so the user can retry.
+// While open it clears the notice as soon as a device list loaded since it
+// opened shows the account back within its limit, which lets the root flow
+// move on: a list from before (the empty one a sign-out leaves, or one from
+// before the limit was hit) proves nothing, so opening asks for a new one
+// unless one is on its way. A failed removal shows nothing; the controls come
+// back so the user can retry.
 class DeviceLimitView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +52,8 @@ signals:
 
 private:
     void _rebuild();
+    void _onDevices();
+    bool _withinLimit() const;
     QCoro::Task<> _remove(QString uuid);
     QCoro::Task<> _signOut();
     QString _localId() const;
@@ -56,6 +61,8 @@ private:
     Providers *_providers;
     DeviceTileModel _devices;
     bool _open = false;
+    // A device list has been loaded since the screen opened.
+    bool _listLoaded = false;
     // Bumped by open and close: a removal that ends under another number
     // leaves the controls alone.
     quint64 _run = 0;

@@ -1,6 +1,7 @@
 #include "../state/connection_fixture.h"
 #include "bridge/vpn_stats_event.h"
 #include "state/account_providers.h"
+#include "state/auth_provider.h"
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
@@ -74,6 +75,7 @@ private slots:
     void liveFiguresChangeOnlyWithTheTick();
     void nothingMovesWhileHidden();
     void phaseAndMessageShowAtOnce();
+    void renewalKeepsThePageShown();
 };
 
 void TestConnectionView::figures_data()
@@ -209,6 +211,33 @@ void TestConnectionView::phaseAndMessageShowAtOnce()
     f.providers->localeProvider()->set(AppLang::en);
     QCOMPARE(view.caption(), u"Tap to connect"_s);
     QCOMPARE(view.pillText(), u"Smart select · Loading · —"_s);
+}
+
+void TestConnectionView::renewalKeepsThePageShown()
+{
+    ConnectionFixture f;
+    FakeAnswer me = FakeAnswer::json(200, {{u"email"_s, u"a@example.com"_s}});
+    me.delay = 100ms;
+    f.backend.answer("GET", u"/v1/me"_s, me);
+    ConnectionView view(f.providers.get());
+    QVERIFY(settled(f));
+    QVERIFY(f.connectAndGoOn());
+    bool spinner = false;
+    connect(&view, &ConnectionView::changed, this, [&] { spinner = spinner || view.loading(); });
+
+    // Each renewal reloads the account summary; the page stays as it was.
+    AuthNotifier *auth = f.providers->authProvider();
+    const int fetches = f.backend.hits("GET", u"/v1/me"_s);
+    awaitTask(auth->saveTokens({u"access-2"_s, u"refresh-2"_s, std::nullopt}));
+    QTRY_VERIFY(f.backend.hits("GET", u"/v1/me"_s) > fetches &&
+                !f.providers->meProvider()->state().isLoading());
+    QVERIFY(!spinner);
+
+    // A new sign-in waits for its own account behind the spinner.
+    awaitTask(auth->logout());
+    awaitTask(auth->saveTokens({u"access-3"_s, u"refresh-3"_s, std::nullopt}));
+    QVERIFY(view.loading());
+    QTRY_VERIFY(!view.loading());
 }
 
 QTEST_GUILESS_MAIN(TestConnectionView)

@@ -1,4 +1,5 @@
 #include "client_fixture.h"
+#include "drain_events.h"
 #include "state/locale_controller.h"
 #include "ui/device_limit_view.h"
 
@@ -66,6 +67,8 @@ private slots:
     void tilesMarkThisDevice();
     void signOutClearsTheNotice();
     void closedViewLeavesTheNotice();
+    void eachSignInWaitsForItsOwnList();
+    void noticeFromAConnectWaitsForAFreshList();
 };
 
 void TestDeviceLimitView::removalBringsTheAccountWithinItsLimit()
@@ -162,6 +165,54 @@ void TestDeviceLimitView::closedViewLeavesTheNotice()
     QCOMPARE(f.limit()->state(), std::optional(DeviceLimit{5}));
     f.view->open();
     QTRY_COMPARE(f.limit()->state(), std::nullopt);
+}
+
+void TestDeviceLimitView::eachSignInWaitsForItsOwnList()
+{
+    ClientFixture client;
+    awaitTask(client.storage.write(u"velquin_device_id"_s, u"self"_s));
+    FakeAnswer two = listOf({device(u"self"_s, 0), device(u"a"_s, 1)});
+    two.delay = 100ms;
+    client.backend.answer("GET", devicesPath, two);
+    AuthNotifier *auth = client.providers->authProvider();
+    DeviceLimitHolder *limit = client.providers->deviceLimitProvider();
+    // The screen opens as the sign-in lands, before the device list hears of it.
+    std::unique_ptr<DeviceLimitView> view;
+    connect(auth, &AuthNotifier::changed, this, [&] {
+        if (view && auth->state().isLoggedIn())
+            view->open();
+    });
+    view = std::make_unique<DeviceLimitView>(client.providers.get());
+
+    // The second sign-in finds the empty list the sign-out left.
+    for (int round = 1; round <= 2; ++round) {
+        limit->set(DeviceLimit{1});
+        awaitTask(auth->saveTokens({u"a"_s + QString::number(round), u"r"_s, std::nullopt}));
+        QVERIFY(view->loading());
+        QTRY_COMPARE(view->devices()->tiles().size(), 2);
+        drainPostedEvents();
+        QCOMPARE(limit->state(), std::optional(DeviceLimit{1}));
+        view->close();
+        awaitTask(auth->logout());
+    }
+}
+
+void TestDeviceLimitView::noticeFromAConnectWaitsForAFreshList()
+{
+    // The list loaded at sign-in was within the limit; another device came since.
+    LimitFixture f(1, {device(u"self"_s, 0)});
+    f.view->close();
+    QTRY_COMPARE(f.uuids(), QStringList{u"self"_s});
+    QCOMPARE(f.limit()->state(), std::optional(DeviceLimit{1}));
+    FakeAnswer two = listOf({device(u"self"_s, 0), device(u"a"_s, 1)});
+    two.delay = 100ms;
+    f.client.backend.answer("GET", devicesPath, two);
+    f.view->open();
+    drainPostedEvents();
+    QCOMPARE(f.limit()->state(), std::optional(DeviceLimit{1}));
+    QTRY_COMPARE(f.uuids(), (QStringList{u"self"_s, u"a"_s}));
+    drainPostedEvents();
+    QCOMPARE(f.limit()->state(), std::optional(DeviceLimit{1}));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLimitView)
