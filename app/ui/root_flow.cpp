@@ -74,19 +74,39 @@ RootFlow::RootFlow(Providers *providers, ToastCenter *toast, QObject *parent)
     _pollTimer.setInterval(_timing.autoConnectPoll);
     connect(&_pollTimer, &QTimer::timeout, this, &RootFlow::_onPoll);
 
-    connect(providers->authProvider(), &AuthNotifier::changed, this, &RootFlow::_recompute);
+    connect(providers->authProvider(), &AuthNotifier::changed, this, &RootFlow::_onAuthChanged);
     connect(providers->deviceLimitProvider(), &DeviceLimitHolder::changed, this,
             &RootFlow::_recompute);
+    const AuthState &auth = providers->authProvider()->state();
+    _signedOut = !auth.loading && !auth.isLoggedIn();
     _recompute();
 }
 
 RootFlow::~RootFlow() = default;
+
+void RootFlow::_onAuthChanged()
+{
+    const AuthState &auth = _providers->authProvider()->state();
+    const bool signingIn = _signedOut && auth.isLoggedIn();
+    _signedOut = !auth.loading && !auth.isLoggedIn();
+    if (_signedOut) {
+        _onboardingAsked = false;
+        _onboardingPending = false;
+        ++_onboardingReads;
+    }
+    if (signingIn)
+        _readOnboarded();
+    _recompute();
+}
 
 void RootFlow::_recompute()
 {
     const RootScreen next =
         rootScreenFor(_providers->authProvider()->state(),
                       _providers->deviceLimitProvider()->state().has_value(), _showOnboarding);
+    // Neither onboarding nor the home shell before the flag says which.
+    if (_onboardingPending && (next == RootScreen::home || next == RootScreen::onboarding))
+        return;
     if (next == RootScreen::home && !_homeLogged) {
         _homeLogged = true;
         logLine(autoConnectTag, QStringLiteral("HomeShell shown; scheduling auto-connect check"));
@@ -99,20 +119,25 @@ void RootFlow::_recompute()
 
 void RootFlow::afterAuth()
 {
-    _afterAuth();
+    if (!_onboardingAsked)
+        _readOnboarded();
 }
 
-QCoro::Task<> RootFlow::_afterAuth()
+QCoro::Task<> RootFlow::_readOnboarded()
 {
     QPointer<RootFlow> self(this);
+    _onboardingAsked = true;
+    _onboardingPending = true;
+    const quint64 read = ++_onboardingReads;
     bool onboarded = true;
     try {
         onboarded = co_await _providers->tokenStoreProvider()->isOnboarded();
     } catch (...) {
         // Nobody is kept from the home shell by a keychain that cannot be read.
     }
-    if (!self)
+    if (!self || self->_onboardingReads != read)
         co_return;
+    self->_onboardingPending = false;
     self->_showOnboarding = !onboarded;
     self->_recompute();
 }

@@ -31,7 +31,10 @@ RootScreen rootScreenFor(const AuthState &auth, bool deviceLimitPending, bool sh
 
 // Decides which screen fills the window on every change of the sign-in state
 // and the device limit, and runs the two duties of a signed-in run once the
-// home shell has been drawn: the login-validity check every
+// home shell has been drawn. A sign-in (signed out before, signed in now)
+// reads the onboarding flag before anything past the sign-in shows, so the
+// home shell never flashes, nor arms anything, behind onboarding. The two
+// duties: the login-validity check every
 // Timing::validityCheck, and the one-time auto-connect, which polls every
 // Timing::autoConnectPoll (at most Timing::autoConnectPolls times) and also
 // tries again on every change of the catalogue, the settings and the selected
@@ -64,7 +67,8 @@ public:
     bool forcedLogoutInProgress() const { return _forcedLogoutInProgress; }
 
     // The sign-in screen has signed the user in: onboarding follows when this
-    // device never finished it. An unreadable flag skips it.
+    // device never finished it. An unreadable flag skips it. The flag is read
+    // once per sign-in, whether this or the sign-in itself asks first.
     Q_INVOKABLE void afterAuth();
     // The onboarding screen is done: the flag is stored (a failure to store
     // it is ignored) and the home shell follows.
@@ -85,7 +89,8 @@ signals:
     void forcedLogoutInProgressChanged();
 
 private:
-    QCoro::Task<> _afterAuth();
+    void _onAuthChanged();
+    QCoro::Task<> _readOnboarded();
     QCoro::Task<> _afterOnboarding();
     void _recompute();
     void _startSessionWatchdog();
@@ -101,6 +106,15 @@ private:
     Timing _timing;
     RootScreen _screen = RootScreen::splash;
     bool _showOnboarding = false;
+    // Signed out and known to be (not restoring): the next sign-in is a new one.
+    bool _signedOut = false;
+    // This sign-in's onboarding flag is read, or being read.
+    bool _onboardingAsked = false;
+    // It is being read: the screen stays until it is known.
+    bool _onboardingPending = false;
+    // Moves on with each read: a read overtaken by a sign-out and a new
+    // sign-in is dropped.
+    quint64 _onboardingReads = 0;
     bool _homeLogged = false;
     bool _homeStarted = false;
     bool _autoConnectArmed = false;

@@ -1,7 +1,9 @@
 #include "bridge/log.h"
 #include "client_fixture.h"
 #include "connection_fixture.h"
+#include "drain_events.h"
 #include "recording_log_sink.h"
+#include "services/token_store.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
@@ -65,6 +67,7 @@ private slots:
     void screenForState_data();
     void screenForState();
     void signInOnboardingAndSignOut();
+    void onboardingComesBeforeTheHomeShell();
     void deviceLimitReplacesTheHomeShell();
     void homeLineOnlyOnce();
 
@@ -135,14 +138,39 @@ void TestRootFlow::signInOnboardingAndSignOut()
     QCOMPARE(flow.screen(), RootScreen::signIn);
 
     // The next sign-in skips it.
-    awaitTask(auth->saveTokens({QStringLiteral("a2"), QStringLiteral("r2"), std::nullopt}));
-    QSignalSpy screens(&flow, &RootFlow::screenChanged);
+    QList<RootScreen> screens;
+    connect(&flow, &RootFlow::screenChanged, this, [&] { screens.append(flow.screen()); });
     const int reads = client.storage.reads;
+    awaitTask(auth->saveTokens({QStringLiteral("a2"), QStringLiteral("r2"), std::nullopt}));
     flow.afterAuth();
     QTRY_VERIFY(client.storage.reads > reads);
-    QTest::qWait(20);
-    QCOMPARE(flow.screen(), RootScreen::home);
-    QCOMPARE(screens.size(), 0);
+    drainPostedEvents();
+    QCOMPARE(screens, QList{RootScreen::home});
+}
+
+void TestRootFlow::onboardingComesBeforeTheHomeShell()
+{
+    RecordingLogSink log;
+    ClientFixture client;
+    ToastCenter toast(3s);
+    RootFlow flow(client.providers.get(), &toast);
+    QList<RootScreen> screens;
+    connect(&flow, &RootFlow::screenChanged, this, [&] { screens.append(flow.screen()); });
+    // As the sign-in screen does: the tokens are saved, then it reports done.
+    AuthNotifier *auth = client.providers->authProvider();
+    awaitTask(auth->saveTokens({QStringLiteral("a"), QStringLiteral("r"), std::nullopt}));
+    flow.afterAuth();
+    QTRY_COMPARE(flow.screen(), RootScreen::onboarding);
+    QCOMPARE(screens, QList{RootScreen::onboarding});
+    // The home shell was never there, so nothing was armed behind onboarding.
+    flow.homeDrawn();
+    QVERIFY(!flow.homeStarted());
+    QCOMPARE(log.messages(QStringLiteral("AutoConnect")), QStringList());
+
+    flow.afterOnboarding();
+    QTRY_COMPARE(flow.screen(), RootScreen::home);
+    QCOMPARE(log.messages(QStringLiteral("AutoConnect")),
+             QStringList{QStringLiteral("HomeShell shown; scheduling auto-connect check")});
 }
 
 void TestRootFlow::deviceLimitReplacesTheHomeShell()
@@ -162,9 +190,10 @@ void TestRootFlow::homeLineOnlyOnce()
     const RecordingLogSink::Mark log{&f.client.log, QStringLiteral("AutoConnect"), 0};
     awaitTask(f.providers()->authProvider()->logout());
     QCOMPARE(f.flow.screen(), RootScreen::signIn);
+    awaitTask(f.providers()->tokenStoreProvider()->markOnboarded());
     awaitTask(f.providers()->authProvider()->saveTokens(
         {QStringLiteral("a"), QStringLiteral("r"), std::nullopt}));
-    QCOMPARE(f.flow.screen(), RootScreen::home);
+    QTRY_COMPARE(f.flow.screen(), RootScreen::home);
     QCOMPARE(log.since(),
              QStringList{QStringLiteral("HomeShell shown; scheduling auto-connect check")});
 }
