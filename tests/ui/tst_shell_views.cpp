@@ -210,13 +210,15 @@ void TestShellViews::themeSwitchFlipsTheAppearance()
     ThemeModeHolder *mode = _client->providers->themeModeProvider();
     mode->setSystemDark(true);
     QCOMPARE(mode->state(), ThemeMode::system);
-    // Following a dark system, the switch goes to dark; then light.
-    click(item(QStringLiteral("themeSwitch")));
-    QCOMPARE(mode->state(), ThemeMode::dark);
+    // Following a dark system the switch offers light, and its first tap gives it.
+    QCOMPARE(accessibleName(item(QStringLiteral("themeSwitch"))), QStringLiteral("切换到浅色外观"));
     click(item(QStringLiteral("themeSwitch")));
     QCOMPARE(mode->state(), ThemeMode::light);
     QVERIFY(!mode->isDark());
     QCOMPARE(accessibleName(item(QStringLiteral("themeSwitch"))), QStringLiteral("切换到深色外观"));
+    click(item(QStringLiteral("themeSwitch")));
+    QCOMPARE(mode->state(), ThemeMode::dark);
+    QCOMPARE(accessibleName(item(QStringLiteral("themeSwitch"))), QStringLiteral("切换到浅色外观"));
 }
 
 void TestShellViews::indicatorShowsTheConnection()

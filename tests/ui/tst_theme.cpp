@@ -17,8 +17,8 @@ private slots:
 
     void followsTheSystemUntilAChoice();
     void systemChangeWhileFollowingIsShownLive();
-    void toggleSetsLightOnlyFromDark_data();
-    void toggleSetsLightOnlyFromDark();
+    void toggleFlipsTheAppearanceShown_data();
+    void toggleFlipsTheAppearanceShown();
 };
 
 namespace {
@@ -118,30 +118,33 @@ void TestTheme::systemChangeWhileFollowingIsShownLive()
     QTRY_COMPARE(theme->scheme(), VelquinScheme::light());
 }
 
-void TestTheme::toggleSetsLightOnlyFromDark_data()
+void TestTheme::toggleFlipsTheAppearanceShown_data()
 {
     QTest::addColumn<bool>("systemDark");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("expected");
 
+    // The button's glyph follows the appearance shown, so its tap does too.
     const int system = int(ThemeMode::system);
     const int light = int(ThemeMode::light);
     const int dark = int(ThemeMode::dark);
     QTest::newRow("following a light system") << false << system << dark;
-    QTest::newRow("following a dark system") << true << system << dark;
+    QTest::newRow("following a dark system") << true << system << light;
     QTest::newRow("light") << true << light << dark;
     QTest::newRow("dark") << false << dark << light;
 }
 
-void TestTheme::toggleSetsLightOnlyFromDark()
+void TestTheme::toggleFlipsTheAppearanceShown()
 {
     QFETCH(bool, systemDark);
     QFETCH(int, mode);
     QFETCH(int, expected);
     ThemeFixture run(systemDark);
     run.providers.themeModeProvider()->set(ThemeMode(mode));
+    const bool wasDark = run.theme()->dark();
     run.theme()->toggle();
     QCOMPARE(int(run.providers.themeModeProvider()->state()), expected);
+    QCOMPARE(run.theme()->dark(), !wasDark);
 }
 
 QTEST_GUILESS_MAIN(TestTheme)

@@ -40,7 +40,9 @@ void ThemeController::loadFonts()
 
 void ThemeController::toggle()
 {
-    _mode->set(_mode->state() == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);
+    // The button shows the appearance in force, so its tap flips that one,
+    // also while the mode follows a dark system.
+    _mode->set(_mode->isDark() ? ThemeMode::light : ThemeMode::dark);
 }
 
 void ThemeController::setDark(bool dark)

@@ -34,7 +34,8 @@ public:
     // Registers the bundled fonts, once.
     void loadFonts();
 
-    // The content top bar's button: light when the mode is dark, else dark.
+    // The content top bar's button: light when the appearance shown is dark,
+    // else dark.
     Q_INVOKABLE void toggle();
     // The "Dark appearance" switches.
     Q_INVOKABLE void setDark(bool dark);
