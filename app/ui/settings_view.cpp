@@ -9,6 +9,7 @@
 #include "ui/update_prompt.h"
 
 #include <QPointer>
+#include <algorithm>
 
 SettingsView::SettingsView(Providers *providers, UpdatePrompt *prompt, QObject *parent)
     : QObject(parent)
@@ -71,6 +72,17 @@ QString SettingsView::version() const
     return _providers->appVersionProvider();
 }
 
+void SettingsView::open()
+{
+    ++_shown;
+}
+
+void SettingsView::close()
+{
+    _shown = std::max(_shown - 1, 0);
+    ++_closes;
+}
+
 void SettingsView::openWebUserCenter()
 {
     const Platform &platform = _providers->platform();
@@ -88,8 +100,9 @@ void SettingsView::checkForUpdate()
 QCoro::Task<> SettingsView::_checkForUpdate()
 {
     QPointer<SettingsView> self(this);
+    const quint64 closes = _closes;
     const std::optional<AppUpdateInfo> info = co_await _providers->updateCheckerProvider()->check();
-    if (!self)
+    if (!self || self->_closes != closes || self->_shown == 0)
         co_return;
     const AppText &text = _providers->appTextProvider()->state();
     if (!info)

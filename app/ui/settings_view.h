@@ -9,7 +9,9 @@ class UpdatePrompt;
 
 // The settings page: the four stored switches, the page's own reading of the
 // dark switch (on only when dark was chosen explicitly), the version, the web
-// user centre and the update check.
+// user centre and the update check. The page opens and closes it; an update
+// check that ends after the page was closed, even if it was opened again
+// since, shows nothing.
 class SettingsView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,9 +37,15 @@ public:
     bool darkChosen() const;
     QString version() const;
 
+    // A settings page is shown (several may be, one per layout) or goes away.
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void close();
+
     Q_INVOKABLE void openWebUserCenter();
     // Shows the update dialog for a newer version, else a notice.
     Q_INVOKABLE void checkForUpdate();
+    // One check; the row runs it, tests await it.
+    QCoro::Task<> _checkForUpdate();
 
 signals:
     void changed();
@@ -45,8 +53,9 @@ signals:
     void notice(const QString &text);
 
 private:
-    QCoro::Task<> _checkForUpdate();
-
     Providers *_providers;
     UpdatePrompt *_prompt;
+    int _shown = 0;
+    // Moves on with every close: a check begun before it ends silently.
+    quint64 _closes = 0;
 };

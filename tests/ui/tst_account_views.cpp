@@ -54,6 +54,7 @@ private slots:
     void updatePromptActions();
     void updateCheckOutcomes_data();
     void updateCheckOutcomes();
+    void updateCheckEndsWithThePage();
     void darkSwitchIsOnOnlyWhenChosen();
 };
 
@@ -232,11 +233,37 @@ void TestAccountViews::updateCheckOutcomes()
     SettingsView settings(fixture.providers.get(), &prompt);
     QSignalSpy notices(&settings, &SettingsView::notice);
     QSignalSpy prompts(&prompt, &UpdatePrompt::changed);
+    settings.open();
     settings.checkForUpdate();
     QTRY_COMPARE(notices.count() + prompts.count(), 1);
     QCOMPARE(prompt.isOpen(), dialog);
     if (!dialog)
         QCOMPARE(notices.constFirst().constFirst().toString(), notice);
+}
+
+void TestAccountViews::updateCheckEndsWithThePage()
+{
+    ClientFixture fixture;
+    fixture.backend.answer(
+        "GET", QStringLiteral("/version"),
+        FakeAnswer::json(200, {{QStringLiteral("version"), QStringLiteral("2.0.0")}}));
+    UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
+    SettingsView settings(fixture.providers.get(), &prompt);
+    QSignalSpy notices(&settings, &SettingsView::notice);
+    QSignalSpy prompts(&prompt, &UpdatePrompt::changed);
+
+    // Left while the check runs, and shown again before it ends: still left.
+    settings.open();
+    QCoro::Task<> check = settings._checkForUpdate();
+    settings.close();
+    settings.open();
+    awaitTask(std::move(check));
+    QCOMPARE(prompts.count() + notices.count(), 0);
+
+    // A check that the page sees through opens the dialog.
+    awaitTask(settings._checkForUpdate());
+    QVERIFY(prompt.isOpen());
+    QCOMPARE(notices.count(), 0);
 }
 
 void TestAccountViews::darkSwitchIsOnOnlyWhenChosen()

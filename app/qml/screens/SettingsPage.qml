@@ -10,6 +10,9 @@ SubScaffold {
 
     title: app.text.pick("设置", "Settings")
 
+    Component.onCompleted: app.settings.open()
+    Component.onDestruction: app.settings.close()
+
     Connections {
         target: page.app.settings
         function onNotice(text: string) {
