@@ -273,7 +273,7 @@ ControlReply ControlServer::_reply(ControlResult result, std::optional<QString> 
         reply.elapsed = duration_cast<seconds>(state.elapsed);
     if (node.hasLatency())
         reply.latencyMs = node.pingMs;
-    reply.message = message ? message : state.message;
+    reply.message = message ? message : state.messageIn(reply.lang);
     return reply;
 }
 

@@ -25,14 +25,15 @@ void HiddenNotices::setWindowShown(bool shown)
 
 void HiddenNotices::_onConnection()
 {
-    const std::optional<QString> message = _connection->state().message;
+    const std::optional<TextPair> message = _connection->state().message;
+    const QString shown = message ? message->in(_text->state().lang()) : QString();
     // A message already on screen when the window went away is not news.
-    const bool news = message && !message->isEmpty() && message != _lastMessage;
+    const bool news = !shown.isEmpty() && message != _lastMessage;
     _lastMessage = message;
     // Waiting to reconnect after sleep or a lost network is no failure; only
     // a reconnect that then fails is worth telling.
     if (news && !_windowShown && !_connection->reconnectPending())
-        emit notify(_text->state().brand(), *message);
+        emit notify(_text->state().brand(), shown);
 }
 
 void HiddenNotices::_onAuth()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -35,7 +37,7 @@ private:
     AuthNotifier *_auth;
     AppTextHolder *_text;
     bool _windowShown;
-    std::optional<QString> _lastMessage;
+    std::optional<TextPair> _lastMessage;
     bool _wasLoggedIn;
     // The end of this session has been told once already.
     bool _sessionEndTold = false;

@@ -251,7 +251,6 @@ ConnectionController *Providers::connectionProvider()
         collaborators.effectiveNode = effectiveNodeProvider();
         collaborators.selectedNode = selectedNodeCodeProvider();
         collaborators.settings = settingsProvider();
-        collaborators.appText = appTextProvider();
         collaborators.deviceIdentity = deviceIdentityProvider();
         collaborators.deviceLimit = deviceLimitProvider();
         collaborators.connectApiFactory = connectApiFactoryProvider();

@@ -6,7 +6,6 @@
 #include "platform/network_reachability.h"
 #include "platform/sleep_monitor.h"
 #include "services/device_identity.h"
-#include "state/app_text_holder.h"
 #include "state/auth_provider.h"
 #include "state/effective_node_holder.h"
 #include "state/nodes_provider.h"
@@ -24,10 +23,9 @@ const QString deviceLimitCode = QStringLiteral("DEVICE_LIMIT_EXCEEDED");
 // Thrown through a connect whose controller went away while it waited.
 struct ControllerGone : std::exception {};
 
-QString connectFailed(const AppText &text)
+TextPair connectFailed()
 {
-    return text.pick(QStringLiteral("连接失败,请重试"),
-                     QStringLiteral("Connection failed, please retry"));
+    return {QStringLiteral("连接失败,请重试"), QStringLiteral("Connection failed, please retry")};
 }
 
 } // namespace
@@ -119,10 +117,12 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
     _userStopped = false;
     _lastGoodProbeAt.reset();
     _lastStatsAt.reset();
+    const Node node = target ? *target : _c.effectiveNode->state();
+    // Set first, so that the phase connecting already names the node.
+    if (!node.id.isEmpty())
+        _currentNode = node;
     _publish({VpnPhase::connecting, {}, std::nullopt});
 
-    const Node node = target ? *target : _c.effectiveNode->state();
-    const AppText &text = _text();
     logLine(QStringLiteral("Connect"),
             QStringLiteral("_connect node=%1 uuid=%2 selected=%3 nodes=%4")
                 .arg(node.region,
@@ -131,13 +131,12 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
     if (node.id.isEmpty()) {
         _publish({VpnPhase::off,
                   {},
-                  text.pick(QStringLiteral("节点尚未就绪,请稍候重试"),
-                            QStringLiteral("Nodes not ready, please retry"))});
+                  TextPair{QStringLiteral("节点尚未就绪,请稍候重试"),
+                           QStringLiteral("Nodes not ready, please retry")}});
         co_return;
     }
-    _currentNode = node;
 
-    std::optional<QString> failure;
+    std::optional<TextPair> failure;
     try {
         const QString config = co_await _fetchConfigWithRefresh(node.id);
         if (!self || !_attempt.isCurrent(attempt))
@@ -156,11 +155,11 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
             _publish({VpnPhase::off, {}, std::nullopt});
             co_return;
         }
-        failure = text.pick(error.messageZh(), error.messageEn());
+        failure = TextPair{error.messageZh(), error.messageEn()};
     } catch (...) {
         if (!self || !_attempt.isCurrent(attempt))
             co_return;
-        failure = connectFailed(text);
+        failure = connectFailed();
     }
     _publish({VpnPhase::off, {}, failure});
 }
@@ -273,11 +272,11 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
         _handleUnexpectedOff();
         return;
     }
-    std::optional<QString> message = _pendingNotice;
+    std::optional<TextPair> message = _pendingNotice;
     // The engine took the configuration but could not open the tunnel: an
     // attempt that fails must say so, not just fall back to off.
     if (!message && !_userStopped && previous == VpnPhase::connecting)
-        message = connectFailed(_text());
+        message = connectFailed();
     _publish({VpnPhase::off, {}, message});
     _userStopped = false;
 }
@@ -350,7 +349,7 @@ void ConnectionController::_onAttemptTimeout()
     const Generation::Token stop = _attempt.next();
     _stopElapsed();
     _stopWatchdog();
-    _publish({VpnPhase::off, {}, connectFailed(_text())});
+    _publish({VpnPhase::off, {}, connectFailed()});
     _stopEngine(stop);
 }
 
@@ -359,15 +358,13 @@ Node ConnectionController::_nodeInUse() const
     return _currentNode ? *_currentNode : _c.effectiveNode->state();
 }
 
-const AppText &ConnectionController::_text() const
-{
-    return _c.appText->state();
-}
-
 void ConnectionController::_publish(ConnectionState state)
 {
-    if (state == _state)
+    // Every state while connecting or on names the node in use.
+    std::optional<Node> node = state.phase == VpnPhase::off ? std::nullopt : _currentNode;
+    if (state == _state && node == _published)
         return;
+    _published = std::move(node);
     const bool wasConnecting = _state.phase == VpnPhase::connecting;
     _state = std::move(state);
     // The attempt limit runs exactly while the phase is connecting, from the

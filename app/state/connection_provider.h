@@ -17,8 +17,6 @@
 #include <memory>
 #include <optional>
 
-class AppText;
-class AppTextHolder;
 class AuthNotifier;
 class DeviceIdentity;
 class DeviceLimitHolder;
@@ -59,7 +57,6 @@ public:
         EffectiveNodeHolder *effectiveNode = nullptr;
         SelectedNodeController *selectedNode = nullptr;
         SettingsController *settings = nullptr;
-        AppTextHolder *appText = nullptr;
         DeviceIdentity *deviceIdentity = nullptr;
         DeviceLimitHolder *deviceLimit = nullptr;
         ConnectApiFactory connectApiFactory;
@@ -73,6 +70,9 @@ public:
     ~ConnectionController() override;
 
     const ConnectionState &state() const { return _state; }
+    // The node of the attempt or the connection while connecting or on;
+    // nothing while off. Changes come with changed.
+    const std::optional<Node> &nodeInUse() const { return _published; }
 
     // The connect button: off connects, on disconnects, connecting is ignored.
     void toggle();
@@ -120,7 +120,6 @@ private:
     bool _networkReachable() const;
 
     Node _nodeInUse() const;
-    const AppText &_text() const;
     void _publish(ConnectionState state);
     void _replaceConnectApi(std::unique_ptr<ConnectApi> api);
 
@@ -128,6 +127,7 @@ private:
     Timing _timing;
     const Clock *_clock;
     ConnectionState _state;
+    std::optional<Node> _published;
 
     QTimer _elapsedTimer;
     std::optional<Clock::TimePoint> _connectedSince;
@@ -139,7 +139,7 @@ private:
     Generation _watchdogRun;
     std::optional<Clock::TimePoint> _lastGoodProbeAt;
     std::optional<Clock::TimePoint> _lastStatsAt;
-    std::optional<QString> _pendingNotice;
+    std::optional<TextPair> _pendingNotice;
     bool _userStopped = false;
     ConnectApi *_connectApi = nullptr;
     std::optional<Node> _currentNode;

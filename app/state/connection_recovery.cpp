@@ -70,7 +70,7 @@ void ConnectionController::_resumeWhenPossible()
     if (!_resumeNode || _asleep || _state.phase != VpnPhase::off)
         return;
     if (!_networkReachable()) {
-        _publish({VpnPhase::off, {}, _text().noNetwork()});
+        _publish({VpnPhase::off, {}, TextPair::of(&AppText::noNetwork)});
         return;
     }
     const Node node = *_resumeNode;

@@ -12,3 +12,22 @@ QString toString(VpnPhase phase)
     }
     return QStringLiteral("VpnPhase.off");
 }
+
+std::optional<QString> ConnectionState::messageIn(AppLang lang) const
+{
+    if (!message)
+        return std::nullopt;
+    return message->in(lang);
+}
+
+Node shownNode(const std::optional<Node> &inUse, const Node &effective,
+               const QList<Node> &catalogue)
+{
+    if (!inUse)
+        return effective;
+    for (const Node &node : catalogue) {
+        if (node.id == inUse->id)
+            return node;
+    }
+    return *inUse;
+}

@@ -84,7 +84,6 @@ QCoro::Task<> ConnectionController::_checkHealth()
 QCoro::Task<> ConnectionController::_onNodeUnhealthy()
 {
     QPointer<ConnectionController> self(this);
-    const AppText &text = _text();
     const Node node = _nodeInUse();
     std::optional<QString> alternative;
     if (_c.selectedNode->state() == smartSelectCode)
@@ -93,7 +92,7 @@ QCoro::Task<> ConnectionController::_onNodeUnhealthy()
     if (!alternative) {
         const bool reconnecting = co_await _tryAutoReconnectCurrent();
         if (self && !reconnecting) {
-            _pendingNotice = text.nodeUnhealthyError();
+            _pendingNotice = TextPair::of(&AppText::nodeUnhealthyError);
             co_await _disconnect();
         }
         co_return;
@@ -105,7 +104,7 @@ QCoro::Task<> ConnectionController::_onNodeUnhealthy()
         co_return;
     co_await _connect();
     if (self && _state.phase != VpnPhase::off)
-        _publish({_state.phase, {}, text.nodeUnhealthySwitched()});
+        _publish({_state.phase, {}, TextPair::of(&AppText::nodeUnhealthySwitched)});
 }
 
 std::optional<QString> ConnectionController::_pickAlternativeCode(const QString &region) const
@@ -130,7 +129,6 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
         co_return false;
     ++_reconnectAttempts;
     QPointer<ConnectionController> self(this);
-    const AppText &text = _text();
     // The same node, even when smart select would now pick a faster one.
     const Node node = _nodeInUse();
     logLine(QStringLiteral("Watchdog"),
@@ -143,7 +141,7 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
         co_return true;
     co_await _connect(node);
     if (self && _state.phase != VpnPhase::off)
-        _publish({_state.phase, {}, text.nodeReconnecting()});
+        _publish({_state.phase, {}, TextPair::of(&AppText::nodeReconnecting)});
     co_return true;
 }
 
@@ -159,7 +157,7 @@ QCoro::Task<> ConnectionController::_handleUnexpectedOff()
     QPointer<ConnectionController> self(this);
     const bool reconnecting = co_await _tryAutoReconnectCurrent();
     if (self && !reconnecting) {
-        _pendingNotice = _text().nodeUnhealthyError();
+        _pendingNotice = TextPair::of(&AppText::nodeUnhealthyError);
         co_await _disconnect();
     }
 }

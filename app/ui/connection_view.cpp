@@ -8,6 +8,7 @@
 #include "state/app_text_holder.h"
 #include "state/connection_provider.h"
 #include "state/effective_node_holder.h"
+#include "state/nodes_provider.h"
 #include "state/smart_select_holder.h"
 #include "ui/nodes/country_code.h"
 #include "util/display_text.h"
@@ -64,7 +65,7 @@ ConnectFigures connectFigures(const ConnectionState &connection, const Node &nod
         break;
     }
     figures.status = connection.phase == VpnPhase::on ? text.online() : text.offline();
-    figures.message = withoutControls(connection.message.value_or(QString()));
+    figures.message = withoutControls(connection.messageIn(text.lang()).value_or(QString()));
     figures.elapsed = formatDuration(connection.elapsed);
     figures.smartSelect = smartSelect;
     figures.smartSelectLabel =
@@ -90,6 +91,8 @@ ConnectionView::ConnectionView(Providers *providers, QObject *parent)
     const auto other = [this] { _update(false); };
     connect(providers->vpnStatsProvider(), &VpnStatsHolder::changed, this, other);
     connect(providers->effectiveNodeProvider(), &EffectiveNodeHolder::changed, this, other);
+    // The latency of the node in use, which need not be the effective one.
+    connect(providers->nodesProvider(), &NodesNotifier::changed, this, other);
     connect(providers->isSmartSelectProvider(), &SmartSelectHolder::changed, this, other);
     connect(providers->meLoadingProvider(), &MeLoadingHolder::changed, this, other);
     connect(providers->appTextProvider(), &AppTextHolder::changed, this, other);
@@ -99,10 +102,14 @@ ConnectionView::ConnectionView(Providers *providers, QObject *parent)
 
 void ConnectionView::_update(bool tick)
 {
+    const ConnectionState &connection = _providers->connectionProvider()->state();
+    const Node node = shownNode(_providers->connectionProvider()->nodeInUse(),
+                                _providers->effectiveNodeProvider()->state(),
+                                _providers->nodesProvider()->nodes());
     ConnectFigures next = connectFigures(
-        _providers->connectionProvider()->state(), _providers->effectiveNodeProvider()->state(),
-        _providers->isSmartSelectProvider()->state(), _providers->vpnStatsProvider()->state(),
-        _providers->meLoadingProvider()->state(), _providers->appTextProvider()->state());
+        connection, node, _providers->isSmartSelectProvider()->state(),
+        _providers->vpnStatsProvider()->state(), _providers->meLoadingProvider()->state(),
+        _providers->appTextProvider()->state());
     if (next == _shown)
         return;
     // Moving figures while on wait for the next tick, and while hidden for

@@ -49,9 +49,10 @@ ConnectFigures connectFigures(const ConnectionState &connection, const Node &nod
                               const std::optional<VpnStatsEvent> &stats, bool loading,
                               const AppText &text);
 
-// The connect page: the phase and its caption, the controller's message, the
-// node the connection uses, and while connected the elapsed time, speeds and
-// live latency. The button's tap is toggle().
+// The connect page: the phase and its caption, the controller's message in the
+// current language, the node the connection uses (while connecting or on the
+// node in use, not whatever smart select would pick now), and while connected
+// the elapsed time, speeds and live latency. The button's tap is toggle().
 //
 // While connected the page changes at most once per tick of the elapsed
 // time: speeds and latency that arrive between ticks wait for the next one,

@@ -389,10 +389,11 @@ void Endurance::_dropCycles(Block &block)
 void Endurance::_miss(Block &block, int cycle, const QString &what)
 {
     const auto &state = _controller()->state();
-    block.misses.append(QStringLiteral("%1 #%2: no %3 (phase %4, message \"%5\")")
-                            .arg(block.name)
-                            .arg(cycle)
-                            .arg(what, phaseName(state.phase), state.message.value_or(QString())));
+    block.misses.append(
+        QStringLiteral("%1 #%2: no %3 (phase %4, message \"%5\")")
+            .arg(block.name)
+            .arg(cycle)
+            .arg(what, phaseName(state.phase), state.messageIn(AppLang::en).value_or(QString())));
     say(QStringLiteral("missed ") + block.misses.constLast());
     _recover();
 }

@@ -42,7 +42,8 @@ void TestHiddenNotices::dropWhileHiddenIsToldOnce()
     QVERIFY(f.connectAndGoOn());
     f.notices.setWindowShown(false);
     f.host.sendStatus(u"error"_s);
-    QTRY_COMPARE(f.controller()->state().message, std::optional(u"网络波动，正在重连…"_s));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
+                 std::optional(u"网络波动，正在重连…"_s));
     // The reconnect goes on publishing; the engine opens the tunnel again.
     QTRY_COMPARE(f.starts().size(), 2);
     f.host.sendStatus(u"on"_s);
@@ -98,7 +99,8 @@ void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails()
     f.test.network.setReachable(false);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
     f.test.sleep.wake();
-    QTRY_COMPARE(f.controller()->state().message, std::optional(u"网络不可用，恢复后自动重连"_s));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
+                 std::optional(u"网络不可用，恢复后自动重连"_s));
 
     if (fails)
         f.backend.answer("POST", u"/v1/nodes/n-jp/connect"_s,
@@ -106,7 +108,8 @@ void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails()
                                                 {u"message_en"_s, u"Server busy"_s}}));
     f.test.network.setReachable(true);
     if (fails) {
-        QTRY_COMPARE(f.controller()->state().message, std::optional(u"服务器繁忙"_s));
+        QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
+                     std::optional(u"服务器繁忙"_s));
     } else {
         QTRY_COMPARE(f.starts().size(), 2);
         f.host.sendStatus(u"on"_s);

@@ -211,7 +211,8 @@ void TestEndToEnd::stoppedListenerInterruptsTheConnection()
     QTRY_COMPARE_WITH_TIMEOUT(watchdog.since().mid(0, 2), expected, patience);
     // The listener stays closed, so the reconnect cannot open its tunnel.
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::off, patience);
-    QCOMPARE(controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QCOMPARE(controller()->state().messageIn(AppLang::zh),
+             std::optional(QStringLiteral("连接失败,请重试")));
     QCOMPARE(watchdog.since(), expected);
 }
 

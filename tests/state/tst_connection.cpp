@@ -70,7 +70,7 @@ void TestConnection::connectsThroughTheEngine()
     const auto connect = f.backend.requests().last();
     QCOMPARE(connect.path, QStringLiteral("/v1/nodes/n-jp/connect"));
     QCOMPARE(connect.headers.value("authorization"), QByteArray("Bearer access-1"));
-    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
     QVERIFY(changes.size() >= 2);
 }
 
@@ -92,7 +92,7 @@ void TestConnection::emptyCatalogueIsNotReady()
     connect(f.controller(), &ConnectionController::changed, f.controller(),
             [&] { phases.append(f.phase()); });
     f.controller()->toggle();
-    QTRY_COMPARE(f.controller()->state().message, std::optional(message));
+    QTRY_COMPARE(f.controller()->state().messageIn(lang), std::optional(message));
     QCOMPARE(phases, (QList{VpnPhase::connecting, VpnPhase::off}));
     QVERIFY(f.starts().isEmpty());
 }
@@ -127,7 +127,8 @@ void TestConnection::failedRenewalShowsTheFirstMessage()
     f.backend.answer("POST", QStringLiteral("/v1/auth/refresh"),
                      FakeAnswer::text(200, "<html>busy</html>", "text/html"));
     f.controller()->toggle();
-    QTRY_COMPARE(f.controller()->state().message, std::optional(QStringLiteral("登录已过期")));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
+                 std::optional(QStringLiteral("登录已过期")));
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.backend.hits("POST", QStringLiteral("/v1/nodes/n-jp/connect")), 1);
     QVERIFY(f.starts().isEmpty());
@@ -144,7 +145,7 @@ void TestConnection::deviceLimitIsHandedOver()
     QTRY_VERIFY(f.providers->deviceLimitProvider()->state().has_value());
     QCOMPARE(f.providers->deviceLimitProvider()->state()->maxDevices, 2);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
 }
 
 void TestConnection::signOutStopsTheEngineAndTellsTheBackend()
@@ -249,7 +250,8 @@ void TestConnection::silentEngineEndsTheAttempt()
     QTRY_COMPARE(f.starts().size(), 1);
     QTRY_COMPARE(f.phase(), VpnPhase::connecting);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh),
+             std::optional(QStringLiteral("连接失败,请重试")));
     QCOMPARE(f.host.methods().last(), QStringLiteral("stop"));
 
     // The button works again.
@@ -273,7 +275,8 @@ void TestConnection::tunnelThatCannotOpenEndsWithAMessage()
     f.host.sendStatus(QStringLiteral("connecting"));
     f.host.sendStatus(status);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh),
+             std::optional(QStringLiteral("连接失败,请重试")));
     f.host.drain();
     QCOMPARE(f.starts().size(), 1);
 }
@@ -304,7 +307,7 @@ void TestConnection::ownStopReportIsNotADrop()
     QTRY_COMPARE(f.starts().size(), 2);
     f.host.drain();
     QCOMPARE(f.phase(), VpnPhase::connecting);
-    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
     QCOMPARE(watchdog.since(), QStringList());
 }
 
@@ -330,7 +333,8 @@ void TestConnection::unechoedStopLeavesTheNextAttemptItsReports()
     f.host.sendStatus(QStringLiteral("error"));
     f.host.drain();
     QCOMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().message, std::optional(QStringLiteral("连接失败,请重试")));
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh),
+             std::optional(QStringLiteral("连接失败,请重试")));
 }
 
 void TestConnection::userStopNeverReconnects()
@@ -344,7 +348,7 @@ void TestConnection::userStopNeverReconnects()
     f.host.drain();
     QCOMPARE(f.starts().size(), 1);
     QCOMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
 }
 
 void TestConnection::stopAnsweredAfterTheLimitChangesNothing()
@@ -357,12 +361,12 @@ void TestConnection::stopAnsweredAfterTheLimitChangesNothing()
     f.controller()->onNodeChanged();
     QTRY_COMPARE(f.phase(), VpnPhase::off);
     const auto failed = std::optional(QStringLiteral("连接失败,请重试"));
-    QCOMPARE(f.controller()->state().message, failed);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), failed);
 
     f.host.answerWaiting();
     f.host.drain();
     QCOMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().message, failed);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), failed);
     QCOMPARE(f.starts().size(), 1);
 }
 
@@ -465,7 +469,8 @@ void TestConnection::failoverPicksTheFastestOtherNodeUp()
     QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), expected);
     QCOMPARE(watchdog.since(),
              QStringList{QStringLiteral("server marked node JP down → unhealthy")});
-    QTRY_COMPARE(f.controller()->state().message, std::optional(zh().nodeUnhealthySwitched()));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
+                 std::optional(zh().nodeUnhealthySwitched()));
 }
 
 void TestConnection::noOtherNodeUpReconnectsInstead()
@@ -497,7 +502,8 @@ void TestConnection::repeatedDropsEndWithANotice()
         QTRY_COMPARE(f.phase(), VpnPhase::on);
     }
     f.host.sendStatus(QStringLiteral("off"));
-    QTRY_COMPARE(f.controller()->state().message, std::optional(zh().nodeUnhealthyError()));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
+                 std::optional(zh().nodeUnhealthyError()));
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.starts().size(), 4);
     const QString drop = QStringLiteral("unexpected kernel %1 after connected → node interrupted");

@@ -81,7 +81,7 @@ void TestConnectionRecovery::sleepAndWake()
     if (!networkOnWaking) {
         QCOMPARE(f.starts().size(), startsAsleep);
         QCOMPARE(f.phase(), VpnPhase::off);
-        QCOMPARE(f.controller()->state().message,
+        QCOMPARE(f.controller()->state().messageIn(AppLang::zh),
                  connected ? std::optional(zh().noNetwork()) : std::nullopt);
         network.setReachable(true);
     }
@@ -93,13 +93,13 @@ void TestConnectionRecovery::sleepAndWake()
     QCOMPARE(powerLog.since(), power);
     if (!connected) {
         QCOMPARE(f.phase(), VpnPhase::off);
-        QCOMPARE(f.controller()->state().message, std::nullopt);
+        QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
         return;
     }
     f.host.sendStatus(QStringLiteral("on"));
     QTRY_COMPARE(f.phase(), VpnPhase::on);
     QCOMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(0));
-    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
 }
 
 void TestConnectionRecovery::networkLossWhileOnWaitsForItsReturn()
@@ -116,7 +116,7 @@ void TestConnectionRecovery::networkLossWhileOnWaitsForItsReturn()
     QTRY_COMPARE(f.phase(), VpnPhase::on);
 
     f.test.network.setReachable(false);
-    QTRY_COMPARE(f.controller()->state().message, std::optional(zh().noNetwork()));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh), std::optional(zh().noNetwork()));
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.host.methods().last(), QStringLiteral("stop"));
     // The tunnel's own reports and the watchdog's periods change nothing meanwhile.
@@ -125,7 +125,7 @@ void TestConnectionRecovery::networkLossWhileOnWaitsForItsReturn()
     f.clock.advance(60s);
     QTest::qWait(150);
     QCOMPARE(f.starts().size(), 2);
-    QCOMPARE(f.controller()->state().message, std::optional(zh().noNetwork()));
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::optional(zh().noNetwork()));
 
     f.test.network.setReachable(true);
     QTRY_COMPARE(f.starts().size(), 3);
@@ -215,7 +215,7 @@ void TestConnectionRecovery::dropWithoutANetworkWaitsInsteadOfReconnecting()
     QCOMPARE(f.providers->selectedNodeCodeProvider()->state(), QStringLiteral("AUTO"));
 
     f.host.sendStatus(QStringLiteral("error"));
-    QTRY_COMPARE(f.controller()->state().message, std::optional(zh().noNetwork()));
+    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh), std::optional(zh().noNetwork()));
     f.host.drain();
     QCOMPARE(f.starts().size(), 1);
     QCOMPARE(watchdog.since(), QStringList{QStringLiteral(

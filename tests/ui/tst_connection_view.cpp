@@ -4,8 +4,11 @@
 #include "state/auth_provider.h"
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
+#include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "ui/connection_view.h"
+#include "ui/shell/connection_indicator.h"
+#include "ui/view_providers.h"
 
 #include <QSignalSpy>
 
@@ -76,6 +79,9 @@ private slots:
     void nothingMovesWhileHidden();
     void phaseAndMessageShowAtOnce();
     void renewalKeepsThePageShown();
+    void showsTheNodeInUse();
+    void messageFollowsTheLanguage_data();
+    void messageFollowsTheLanguage();
 };
 
 void TestConnectionView::figures_data()
@@ -238,6 +244,61 @@ void TestConnectionView::renewalKeepsThePageShown()
     awaitTask(auth->saveTokens({u"access-3"_s, u"refresh-3"_s, std::nullopt}));
     QVERIFY(view.loading());
     QTRY_VERIFY(!view.loading());
+}
+
+void TestConnectionView::showsTheNodeInUse()
+{
+    ConnectionFixture f;
+    ConnectionView view(f.providers.get());
+    ViewProviders views(f.providers.get());
+    ConnectionIndicator *indicator = views.indicator();
+    QVERIFY(settled(f));
+    QVERIFY(f.connectAndGoOn());
+    QCOMPARE(view.region(), u"JP"_s);
+
+    // Latencies measured once connected make another node the best one.
+    f.providers->nodesProvider()->setLivePing(u"n-us"_s, 5);
+    f.sendProbes({42});
+    QTRY_COMPARE(f.providers->effectiveNodeProvider()->state().region, u"US"_s);
+    QVERIFY(ticked(f, 1));
+    QCOMPARE(view.region(), u"JP"_s);
+    QCOMPARE(view.pillText(), u"智能选择 · JP · 42ms"_s);
+    QCOMPARE(view.cardSubtitle(), u"JP · 42ms"_s);
+    QCOMPARE(indicator->text(), u"● JP"_s);
+
+    // Off, the page shows the node a connect would use.
+    view.toggle();
+    QTRY_COMPARE(view.phase(), ConnectionView::Phase::Off);
+    QCOMPARE(view.region(), u"US"_s);
+}
+
+void TestConnectionView::messageFollowsTheLanguage_data()
+{
+    QTest::addColumn<QStringList>("regions");
+    QTest::addColumn<QString>("zh");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("the server's") << ConnectionFixture::regions() << u"节点繁忙,请稍后再试"_s
+                                  << u"Node busy, try again later"_s;
+    QTest::newRow("the app's own")
+        << QStringList{} << u"节点尚未就绪,请稍候重试"_s << u"Nodes not ready, please retry"_s;
+}
+
+void TestConnectionView::messageFollowsTheLanguage()
+{
+    QFETCH(QStringList, regions);
+    QFETCH(QString, zh);
+    QFETCH(QString, en);
+    ConnectionFixture f(regions);
+    f.backend.answer("POST", u"/v1/nodes/n-jp/connect"_s,
+                     FakeAnswer::json(503, {{u"message_zh"_s, zh}, {u"message_en"_s, en}}));
+    ConnectionView view(f.providers.get());
+    QVERIFY(settled(f));
+    view.toggle();
+    QTRY_COMPARE(view.message(), zh);
+    f.providers->localeProvider()->set(AppLang::en);
+    QCOMPARE(view.message(), en);
+    f.providers->localeProvider()->set(AppLang::zh);
+    QCOMPARE(view.message(), zh);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionView)

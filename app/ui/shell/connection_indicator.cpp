@@ -27,7 +27,7 @@ ConnectionIndicator::ConnectionIndicator(ConnectionController *connection,
 
 QString ConnectionIndicator::_region() const
 {
-    return printable(_node->state().region);
+    return printable(shownNode(_connection->nodeInUse(), _node->state(), {}).region);
 }
 
 QString ConnectionIndicator::text() const

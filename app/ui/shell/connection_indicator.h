@@ -14,7 +14,8 @@ QString indicatorText(VpnPhase phase, const QString &region);
 
 // The desktop top bar's connection indicator: its text, whether it shows a
 // connection (accent) or none (muted), and the same status in words for
-// screen readers, in the current language.
+// screen readers, in the current language. The region is that of the node in
+// use.
 class ConnectionIndicator : public QObject {
     Q_OBJECT
     QML_ELEMENT
