@@ -6,7 +6,7 @@
 #include "platform/channels/channel_messenger.h"
 #include "platform/deployment_settings.h"
 #include "platform/desktop_url_opener.h"
-#include "platform/engine/simulated_engine.h"
+#include "platform/engine/engine_host.h"
 #include "platform/host_info.h"
 #include "platform/keychain_secure_storage.h"
 #include "platform/login_item.h"
@@ -15,6 +15,7 @@
 #include "platform/settings_preferences.h"
 #include "platform/sleep_monitor.h"
 #include "platform/system_appearance.h"
+#include "platform/system_proxy.h"
 #include "qml_preload.h"
 #include "services/token_store.h"
 #include "startup_trace.h"
@@ -107,7 +108,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<QQmlApplicationEngine> qml =
         startCompilingWindow(TokenStore::knownSignedOut(&preferences));
     ChannelMessenger messenger;
-    SimulatedEngine engine(&messenger);
+    // Outlives the engine host, which puts the desktop's settings back as it goes.
+    const std::unique_ptr<SystemProxy> systemProxy = makeSystemProxy();
+    const std::unique_ptr<QObject> engine = makeEngineHost(&messenger, systemProxy.get());
     KeychainSecureStorage secureStorage(QStringLiteral("Velquin"), timing.keychainJob);
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());

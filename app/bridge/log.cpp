@@ -71,6 +71,12 @@ void DiagnosticLog::write(const QString &tag, const QString &message)
 void DiagnosticLog::writeQtMessage(QtMsgType type, const QMessageLogContext &context,
                                    const QString &text)
 {
+    // The engine host sits below this layer and speaks through Qt's
+    // logging; what it says belongs in the log like any other line.
+    if (context.category && qstrcmp(context.category, "velquin.engine") == 0) {
+        write(QStringLiteral("Engine"), text);
+        return;
+    }
     printQtMessage(type, context, text);
 }
 

@@ -1,16 +1,14 @@
 #include "platform/engine/simulated_engine.h"
 
 #include "platform/channels/channel_messenger.h"
+#include "platform/engine/engine_log.h"
 #include "platform/tcp_connect.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QTcpSocket>
-
-Q_LOGGING_CATEGORY(lcEngine, "velquin.engine")
 
 namespace {
 

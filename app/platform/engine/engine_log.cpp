@@ -1,0 +1,3 @@
+#include "platform/engine/engine_log.h"
+
+Q_LOGGING_CATEGORY(lcEngine, "velquin.engine")

@@ -1,0 +1,319 @@
+#include "platform/engine/v2ray_engine.h"
+
+#include "platform/channels/channel_messenger.h"
+#include "platform/engine/engine_log.h"
+#include "platform/engine/engine_process.h"
+#include "platform/engine/proxy_probe.h"
+#include "platform/engine/v2ray_api.h"
+#include "platform/system_proxy.h"
+#include "util/printable.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString commands = QStringLiteral("velquin/vpn");
+const QString statusChannel = QStringLiteral("velquin/vpn/status");
+const QString statsChannel = QStringLiteral("velquin/vpn/stats");
+const QString loopback = QStringLiteral("127.0.0.1");
+constexpr auto retryPause = 200ms;
+
+// Free loopback ports, the wanted ones where they are free. The listeners
+// stay open until all are chosen so no two come out the same; the engine
+// binds them a moment later.
+std::optional<EnginePorts> choosePorts(quint16 wantedSocks, quint16 wantedHttp, qsizetype probes)
+{
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    const auto take = [&held](quint16 wanted) -> quint16 {
+        auto server = std::make_unique<QTcpServer>();
+        if ((wanted == 0 || !server->listen(QHostAddress::LocalHost, wanted)) &&
+            !server->listen(QHostAddress::LocalHost, 0))
+            return 0;
+        const quint16 port = server->serverPort();
+        held.push_back(std::move(server));
+        return port;
+    };
+    EnginePorts ports;
+    ports.socks = take(wantedSocks);
+    ports.http = take(wantedHttp);
+    ports.api = take(0);
+    for (qsizetype i = 0; i < probes; ++i)
+        ports.probes.append(take(0));
+    if (!ports.socks || !ports.http || !ports.api || ports.probes.contains(0))
+        return std::nullopt;
+    return ports;
+}
+
+} // namespace
+
+V2rayEngine::V2rayEngine(ChannelMessenger *messenger, SystemProxy *systemProxy, Options options,
+                         Timing timing, QObject *parent)
+    : QObject(parent)
+    , _messenger(messenger)
+    , _systemProxy(systemProxy)
+    , _options(std::move(options))
+    , _timing(timing)
+{
+    _statsTimer.setInterval(_timing.statsPeriod);
+    _probeTimer.setInterval(_timing.probePeriod);
+    connect(&_statsTimer, &QTimer::timeout, this, [this] { _sampleStats(_generation.current()); });
+    connect(&_probeTimer, &QTimer::timeout, this, [this] { _probeRound(_generation.current()); });
+    // Settings a crashed run left pointing at a dead port go back first.
+    if (_systemProxy && _systemProxy->applied()) {
+        qCInfo(lcEngine).noquote() << "engine: putting back the" << _systemProxy->name()
+                                   << "proxy settings an earlier run left";
+        _systemProxy->restore();
+    }
+    _messenger->setMethodHandler(commands,
+                                 [this](const QString &method, const QVariant &arguments,
+                                        MethodReply reply) { _handle(method, arguments, reply); });
+}
+
+V2rayEngine::~V2rayEngine()
+{
+    _messenger->setMethodHandler(commands, {});
+    _generation.next();
+    _tearDown();
+    if (_systemProxy)
+        _systemProxy->restore();
+}
+
+QString V2rayEngine::findProgram(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+qint64 V2rayEngine::enginePid() const
+{
+    return _process && _process->running() ? _process->pid() : 0;
+}
+
+void V2rayEngine::_handle(const QString &method, const QVariant &arguments,
+                          const MethodReply &reply)
+{
+    if (method == QLatin1String("start")) {
+        if (arguments.metaType().id() != QMetaType::QString) {
+            reply.error(QStringLiteral("bad_arguments"), QStringLiteral("start takes one text"));
+            return;
+        }
+        _start(arguments.toString(), reply);
+    } else if (method == QLatin1String("stop")) {
+        qCInfo(lcEngine) << "engine: stop requested";
+        _stop();
+        reply.success();
+        _sendStatus(QStringLiteral("off"));
+    } else if (method == QLatin1String("setKillSwitch")) {
+        if (arguments.metaType().id() != QMetaType::Bool) {
+            reply.error(QStringLiteral("bad_arguments"),
+                        QStringLiteral("setKillSwitch takes one boolean"));
+            return;
+        }
+        _killSwitch = arguments.toBool();
+        qCInfo(lcEngine) << "engine: kill switch" << _killSwitch;
+        // Turned off after a drop: nothing holds the desktop back any more.
+        if (!_killSwitch && !_process && _systemProxy)
+            _systemProxy->restore();
+        reply.success();
+    } else {
+        reply.error(QStringLiteral("not_implemented"),
+                    QStringLiteral("unknown method %1").arg(printable(method)));
+    }
+}
+
+void V2rayEngine::_start(const QString &config, const MethodReply &reply)
+{
+    QString why;
+    const auto plan = EnginePlan::parse(config.toUtf8(), &why);
+    if (!plan) {
+        qCInfo(lcEngine).noquote() << "engine: configuration refused:" << why;
+        reply.error(QStringLiteral("bad_config"), why);
+        return;
+    }
+    const auto ports = choosePorts(_options.socksPort, _options.httpPort, plan->tunnelTags.size());
+    if (!ports) {
+        reply.error(QStringLiteral("no_ports"), QStringLiteral("no free loopback port"));
+        return;
+    }
+    const Generation::Token generation = _generation.next();
+    _tearDown();
+    _plan = *plan;
+    _ports = *ports;
+    _process = std::make_unique<EngineProcess>(
+        _options.program, QStringList{QStringLiteral("-config"), QStringLiteral("stdin:")});
+    connect(_process.get(), &EngineProcess::exitedOnItsOwn, this, &V2rayEngine::_onEngineExited);
+    if (!_process->start(_plan.render(_ports))) {
+        _process.reset();
+        reply.error(QStringLiteral("engine_missing"),
+                    QStringLiteral("the engine %1 could not be started").arg(_options.program));
+        return;
+    }
+    // Shared with a sample under way, which may outlive this run; let go
+    // from the event loop, never inside the reply's own signal.
+    _api = std::shared_ptr<V2rayApi>(new V2rayApi(_ports.api, _timing.apiLimit),
+                                     [](V2rayApi *api) { api->deleteLater(); });
+    qCInfo(lcEngine).noquote() << "engine: started, pid" << _process->pid() << "-"
+                               << _plan.tunnelTags.size() << "nodes, first"
+                               << _plan.tunnelTags.first();
+    reply.success();
+    _sendStatus(QStringLiteral("connecting"));
+    _awaitFirstRequest(generation);
+}
+
+void V2rayEngine::_stop()
+{
+    _generation.next();
+    _tearDown();
+    if (_systemProxy)
+        _systemProxy->restore();
+}
+
+QCoro::Task<> V2rayEngine::_awaitFirstRequest(Generation::Token generation)
+{
+    QPointer<V2rayEngine> self(this);
+    QElapsedTimer clock;
+    clock.start();
+    const std::chrono::milliseconds limit = _timing.connectLimit;
+    while (true) {
+        const auto left = limit - std::chrono::milliseconds(clock.elapsed());
+        if (left <= 0ms)
+            break;
+        const auto delay = co_await probeThroughProxy(_ports.probes.first(), _plan.probeUrl,
+                                                      std::min(left, _timing.probeLimit));
+        if (!self || !_generation.isCurrent(generation))
+            co_return;
+        if (delay) {
+            _on = true;
+            _lastProbes = {QVariantMap{{QStringLiteral("tag"), _plan.tunnelTags.first()},
+                                       {QStringLiteral("delayMs"), *delay}}};
+            if (_systemProxy && !_systemProxy->apply({loopback, _ports.socks, _ports.http}))
+                qCInfo(lcEngine).noquote()
+                    << "engine: the desktop's proxy settings could not be pointed at"
+                    << _ports.socks << "- applications must be set by hand";
+            qCInfo(lcEngine) << "engine: on, first request through in" << *delay << "ms;"
+                             << "socks" << _ports.socks << "http" << _ports.http;
+            _sendStatus(QStringLiteral("on"));
+            _sinceLastSample.start();
+            _statsTimer.start();
+            _probeTimer.start();
+            _probeRound(generation);
+            co_return;
+        }
+        co_await QCoro::sleepFor(retryPause);
+        if (!self || !_generation.isCurrent(generation))
+            co_return;
+    }
+    _fail(QStringLiteral("no request got through within the connect limit"));
+}
+
+QCoro::Task<> V2rayEngine::_sampleStats(Generation::Token generation)
+{
+    if (_sampling || !_api)
+        co_return;
+    QPointer<V2rayEngine> self(this);
+    const std::shared_ptr<V2rayApi> api = _api;
+    _sampling = true;
+    const auto counters = co_await api->queryStats(QStringLiteral("outbound>>>"));
+    if (!self)
+        co_return;
+    _sampling = false;
+    if (!_generation.isCurrent(generation) || !_on)
+        co_return;
+    const qint64 previousUp = _uploadBytes;
+    const qint64 previousDown = _downloadBytes;
+    // A sample the API missed repeats the last counts, so the speeds read 0
+    // rather than jump.
+    if (counters) {
+        qint64 up = 0;
+        qint64 down = 0;
+        for (const QString &tag : std::as_const(_plan.tunnelTags)) {
+            const QString prefix =
+                QStringLiteral("outbound>>>") + tag + QStringLiteral(">>>traffic>>>");
+            up += std::max<qint64>(0, counters->value(prefix + QStringLiteral("uplink")));
+            down += std::max<qint64>(0, counters->value(prefix + QStringLiteral("downlink")));
+        }
+        _uploadBytes = std::max(_uploadBytes, up);
+        _downloadBytes = std::max(_downloadBytes, down);
+    }
+    const double seconds = std::max<qint64>(_sinceLastSample.restart(), 1) / 1000.0;
+    QVariantMap event;
+    event.insert(QStringLiteral("uploadBytes"), _uploadBytes);
+    event.insert(QStringLiteral("downloadBytes"), _downloadBytes);
+    event.insert(QStringLiteral("uploadSpeed"), double(_uploadBytes - previousUp) / seconds);
+    event.insert(QStringLiteral("downloadSpeed"), double(_downloadBytes - previousDown) / seconds);
+    event.insert(QStringLiteral("urltestResults"), _lastProbes);
+    _messenger->sendEvent(statsChannel, event);
+}
+
+QCoro::Task<> V2rayEngine::_probeRound(Generation::Token generation)
+{
+    if (_probing)
+        co_return;
+    QPointer<V2rayEngine> self(this);
+    _probing = true;
+    // All nodes at once: one slow node must not hold back the others' figures.
+    const QStringList tags = _plan.tunnelTags;
+    std::vector<QCoro::Task<std::optional<qint64>>> probes;
+    for (qsizetype i = 0; i < tags.size(); ++i)
+        probes.push_back(
+            probeThroughProxy(_ports.probes.at(i), _plan.probeUrl, _timing.probeLimit));
+    QVariantList results;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const auto delay = co_await std::move(probes[std::size_t(i)]);
+        if (!self)
+            co_return;
+        results.append(QVariantMap{{QStringLiteral("tag"), tags.at(i)},
+                                   {QStringLiteral("delayMs"), delay.value_or(0)}});
+    }
+    _probing = false;
+    if (_generation.isCurrent(generation) && _on)
+        _lastProbes = results;
+}
+
+void V2rayEngine::_onEngineExited(const QString &lastLine)
+{
+    qCInfo(lcEngine).noquote() << "engine: ended -"
+                               << (lastLine.isEmpty() ? QStringLiteral("no reason given")
+                                                      : lastLine);
+    _fail(QStringLiteral("the engine ended"));
+}
+
+void V2rayEngine::_fail(const QString &why)
+{
+    qCInfo(lcEngine).noquote() << "engine: error -" << why;
+    _generation.next();
+    _tearDown();
+    // With the kill switch on, the desktop keeps pointing at the dead port,
+    // so applications that follow it fail instead of going direct.
+    if (_systemProxy && !_killSwitch)
+        _systemProxy->restore();
+    _sendStatus(QStringLiteral("error"));
+}
+
+void V2rayEngine::_tearDown()
+{
+    _statsTimer.stop();
+    _probeTimer.stop();
+    _on = false;
+    _sampling = false;
+    _probing = false;
+    _api.reset();
+    if (_process) {
+        _process->disconnect(this);
+        _process->stop();
+        // Inside its own signal when the engine ended by itself.
+        _process.release()->deleteLater();
+    }
+    _ports = {};
+    _uploadBytes = _downloadBytes = 0;
+    _lastProbes.clear();
+}
+
+void V2rayEngine::_sendStatus(const QString &status)
+{
+    _messenger->sendEvent(statusChannel, status);
+}

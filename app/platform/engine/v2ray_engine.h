@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/engine/engine_plan.h"
+#include "util/generation.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QVariantList>
+#include <chrono>
+#include <memory>
+
+class ChannelMessenger;
+class EngineProcess;
+class MethodReply;
+class SystemProxy;
+class V2rayApi;
+
+// The engine host on Linux: answers "velquin/vpn" and pushes to
+// "velquin/vpn/status" and "velquin/vpn/stats" for a real engine (v2ray) run
+// as a child process.
+//
+// start(config): the configuration is checked and rewritten with the host's
+// own loopback inbounds (SOCKS, HTTP, the engine's API, one probe port per
+// node), the engine is started, "connecting" is sent, and "on" follows only
+// once a request through the first node has come back; then the desktop's
+// proxy settings point at the engine. "error" when the engine exits, refuses
+// the configuration or no request gets through within the connect limit.
+// stop(): the engine is ended, the desktop's settings put back, "off".
+//
+// While on, a statistics event every statsPeriod from the engine's own
+// counters, and a probe round through every node each probePeriod.
+//
+// The kill switch in this mode: after an unexpected drop, the desktop's proxy
+// settings are left pointing at the dead port, so applications that follow
+// them fail rather than go direct, until the user reconnects or disconnects.
+// With it off, a drop puts the settings back at once.
+//
+// The settings a crashed run left are put back when the host is made. Never
+// throws; never logs the configuration.
+class V2rayEngine : public QObject {
+    Q_OBJECT
+public:
+    struct Timing {
+        std::chrono::milliseconds statsPeriod{1000};
+        std::chrono::milliseconds probePeriod{5000};
+        std::chrono::milliseconds probeLimit{3000};
+        std::chrono::milliseconds connectLimit{10000};
+        std::chrono::milliseconds apiLimit{800};
+    };
+    struct Options {
+        QString program = QStringLiteral("v2ray");
+        // Preferred local proxy ports; any free ones when taken (0: any).
+        quint16 socksPort = 0;
+        quint16 httpPort = 0;
+    };
+
+    V2rayEngine(ChannelMessenger *messenger, SystemProxy *systemProxy, Options options,
+                Timing timing, QObject *parent = nullptr);
+    ~V2rayEngine() override;
+
+    bool killSwitch() const { return _killSwitch; }
+    // The local proxy ports of the current run (0 when none).
+    quint16 socksPort() const { return _ports.socks; }
+    quint16 httpPort() const { return _ports.http; }
+    // The engine's process id while it runs, else 0.
+    qint64 enginePid() const;
+
+    // The engine's full path when it is installed, else empty.
+    static QString findProgram(const QString &name = QStringLiteral("v2ray"));
+
+private:
+    void _handle(const QString &method, const QVariant &arguments, const MethodReply &reply);
+    void _start(const QString &config, const MethodReply &reply);
+    void _stop();
+    QCoro::Task<> _awaitFirstRequest(Generation::Token generation);
+    QCoro::Task<> _sampleStats(Generation::Token generation);
+    QCoro::Task<> _probeRound(Generation::Token generation);
+    void _onEngineExited(const QString &lastLine);
+    void _fail(const QString &why);
+    void _tearDown();
+    void _sendStatus(const QString &status);
+
+    ChannelMessenger *_messenger;
+    SystemProxy *_systemProxy;
+    Options _options;
+    Timing _timing;
+    bool _killSwitch = false;
+    bool _on = false;
+    // Moves on with every start, stop and drop: work begun before publishes nothing.
+    Generation _generation;
+    EnginePlan _plan;
+    EnginePorts _ports;
+    std::unique_ptr<EngineProcess> _process;
+    std::shared_ptr<V2rayApi> _api;
+    QTimer _statsTimer;
+    QTimer _probeTimer;
+    QElapsedTimer _sinceLastSample;
+    bool _sampling = false;
+    bool _probing = false;
+    qint64 _uploadBytes = 0;
+    qint64 _downloadBytes = 0;
+    QVariantList _lastProbes;
+};

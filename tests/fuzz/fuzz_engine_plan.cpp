@@ -1,0 +1,33 @@
+// The connection configuration from the backend, as the engine host reads it
+// before anything reaches the engine: whatever it accepts renders to JSON
+// whose listeners are all on loopback.
+
+#include "platform/engine/engine_plan.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString why;
+    const auto plan = EnginePlan::parse(text, &why);
+    if (!plan) {
+        if (why.isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (plan->tunnelTags.isEmpty() || !plan->probeUrl.isValid())
+        std::abort();
+    EnginePorts ports{1, 2, 3, {}};
+    for (qsizetype i = 0; i < plan->tunnelTags.size(); ++i)
+        ports.probes.append(quint16(4 + i));
+    const QJsonDocument rendered = QJsonDocument::fromJson(plan->render(ports));
+    for (const QJsonValue &inbound : rendered.object().value(QStringLiteral("inbounds")).toArray())
+        if (inbound[QStringLiteral("listen")].toString() != QLatin1String("127.0.0.1"))
+            std::abort();
+    return 0;
+}
