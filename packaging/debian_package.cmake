@@ -1,6 +1,7 @@
 # `cpack -G DEB`: a Debian package of the installed layout. The shared
 # libraries give most dependencies (dpkg-shlibdeps); the QML modules the
-# views import are loaded at run time and named here.
+# views import and the engine the app runs are loaded at run time and named
+# here. gsettings-desktop-schemas carries the desktop's proxy settings.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velquin)
@@ -23,7 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
-    qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window)
+    qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
+    v2ray gsettings-desktop-schemas)
 # The app draws its own texts with the fonts it carries; names from the
 # backend may need the full CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)

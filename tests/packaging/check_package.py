@@ -52,8 +52,8 @@ class DebianPackage(unittest.TestCase):
         depends = {alternative.split(" ")[0] for alternative in self.field("Depends").split(", ")}
         # From the shared libraries the programs link ...
         self.assertLessEqual({"libc6", "libqt6core6", "libqt6quick6", "libqt6keychain1"}, depends)
-        # ... and the QML modules the views load at run time.
-        self.assertIn("qml6-module-qtquick-controls", depends)
+        # ... the QML modules the views load at run time, and the engine.
+        self.assertLessEqual({"qml6-module-qtquick-controls", "v2ray"}, depends)
 
     def test_files_are_the_installed_layout_under_usr_owned_by_root(self):
         files = set()
