@@ -5,7 +5,7 @@
 #include "console.h"
 #include "http_reply.h"
 #include "node_catalogue.h"
-#include "node_listener.h"
+#include "node_server.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -21,8 +21,9 @@ QHttpServerResponse unknownNode()
 QJsonObject adminNodeJson(const CatalogueNode &node)
 {
     QJsonObject object = node.toJson();
-    object.insert(QStringLiteral("listening"), node.listener->running());
-    object.insert(QStringLiteral("connections"), node.listener->connectionCount());
+    object.insert(QStringLiteral("listening"), node.server->running());
+    object.insert(QStringLiteral("connections"), node.server->connectionCount());
+    object.insert(QStringLiteral("kind"), node.server->kind());
     return object;
 }
 
@@ -49,11 +50,11 @@ QHttpServerResponse nodeAction(Backend &backend, const QString &which, const QSt
     if (action == QLatin1String("down") || action == QLatin1String("up")) {
         backend.catalogue.setStatus(*node, action);
     } else if (action == QLatin1String("stop")) {
-        node->listener->stop();
-    } else if (!node->listener->start(node->listener->port())) {
+        node->server->stop();
+    } else if (!node->server->start(node->server->port())) {
         return errorReply(Status::InternalServerError, QStringLiteral("LISTEN_FAILED"),
-                          QStringLiteral("节点端口无法监听"),
-                          QStringLiteral("The node's port cannot be opened"));
+                          QStringLiteral("节点无法启动"),
+                          QStringLiteral("The node cannot be started"));
     }
     consoleLine(QStringLiteral("admin: node %1 %2").arg(node->region, action));
     return jsonReply(adminNodeJson(*node));

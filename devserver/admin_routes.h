@@ -4,5 +4,5 @@ class ApiServer;
 struct Backend;
 
 // Loopback-only controls for demos and tests: sign-up codes, node status and
-// listeners, device sessions, releases.
+// servers, device sessions, releases.
 void addAdminRoutes(ApiServer &server, Backend &backend);

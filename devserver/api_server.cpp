@@ -35,6 +35,11 @@ QHttpServerResponse unauthorized()
                       QStringLiteral("Your session has expired. Please sign in again."));
 }
 
+QCoro::Task<QHttpServerResponse> readyReply(QHttpServerResponse reply)
+{
+    co_return reply;
+}
+
 QHttpServerResponse refusedAdmin(AdminRefusal refusal)
 {
     switch (refusal) {
@@ -121,6 +126,25 @@ void ApiServer::authedWithArg(const QString &path, Method method, AuthedWithArg 
                     const std::optional<Session> session = _session(request);
                     return session ? handler(*session, arg, request) : unauthorized();
                 });
+}
+
+void ApiServer::authedAsyncWithArg(const QString &path, Method method, AuthedAsyncWithArg handler)
+{
+    _server.route(path, method,
+                  [this, handler](const QString &arg, const QHttpServerRequest &request,
+                                  QHttpServerResponder &&responder) {
+                      const std::optional<Session> session = _session(request);
+                      _answerLater(session ? handler(*session, arg, request.url(), request.body())
+                                           : readyReply(unauthorized()),
+                                   std::move(responder), methodName(request.method()),
+                                   request.url().path());
+                  });
+}
+
+void ApiServer::quiet(const QString &path, Method method, Open handler)
+{
+    _server.route(path, method,
+                  [handler](const QHttpServerRequest &request) { return handler(request); });
 }
 
 void ApiServer::authedOrSignedOut(const QString &path, Method method, Authed handler)

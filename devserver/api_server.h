@@ -16,8 +16,9 @@ class Devices;
 // (loopback only, and never for a web page of another site). One signed-in
 // route, the session check, also takes the unexpired access token of a
 // signed-out device. Handlers answer
-// at once, except the open ones that wait (openAsync): those hand their slow
-// part to a worker thread, so the event loop keeps serving everyone else.
+// at once, except the ones that wait (the async kinds): those run as
+// coroutines or hand their slow part to a worker thread, so the event loop
+// keeps serving everyone else.
 class ApiServer {
 public:
     using Method = QHttpServerRequest::Method;
@@ -29,6 +30,9 @@ public:
         std::function<Reply(const Session &, const QString &, const QHttpServerRequest &)>;
     // Gets the body only: the request is gone once the client goes.
     using OpenAsync = std::function<QCoro::Task<Reply>(QByteArray body)>;
+    // Gets copies of what it needs, for the same reason.
+    using AuthedAsyncWithArg =
+        std::function<QCoro::Task<Reply>(Session, QString arg, QUrl url, QByteArray body)>;
 
     ApiServer(Sessions &sessions, Devices &devices);
 
@@ -40,7 +44,10 @@ public:
     void openWithArg(const QString &path, Method method, OpenWithArg handler);
     void authed(const QString &path, Method method, Authed handler);
     void authedWithArg(const QString &path, Method method, AuthedWithArg handler);
+    void authedAsyncWithArg(const QString &path, Method method, AuthedAsyncWithArg handler);
     void authedOrSignedOut(const QString &path, Method method, Authed handler);
+    // Open and never printed: for requests that come every few seconds.
+    void quiet(const QString &path, Method method, Open handler);
     void admin(const QString &path, Method method, Open handler);
     void adminWithArg(const QString &path, Method method, OpenWithArg handler);
 

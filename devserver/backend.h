@@ -3,10 +3,12 @@
 #include "accounts.h"
 #include "connections.h"
 #include "devices.h"
+#include "node_credentials.h"
 #include "releases.h"
 #include "server_options.h"
 #include "sessions.h"
 #include "signup_codes.h"
+#include "usage_collector.h"
 #include "usage_ledger.h"
 #include "web_tickets.h"
 
@@ -22,7 +24,8 @@ struct Backend {
         , devices(db)
         , usage(db)
         , catalogue(nodeCatalogue)
-        , connections(usage, nodeCatalogue)
+        , connections(usage, credentials)
+        , collector(nodeCatalogue, credentials, usage)
         , releases(db)
     {
     }
@@ -34,7 +37,11 @@ struct Backend {
     Devices devices;
     UsageLedger usage;
     NodeCatalogue &catalogue;
+    NodeCredentials credentials;
     Connections connections;
+    UsageCollector collector;
     Releases releases;
     WebTickets tickets;
+    // Where the API server listens, once it does.
+    quint16 apiPort = 0;
 };

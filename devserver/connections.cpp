@@ -1,16 +1,16 @@
 #include "connections.h"
 
-#include "node_catalogue.h"
-#include "node_listener.h"
 #include "usage_ledger.h"
 
 #include <QDateTime>
 
-void Connections::open(const Session &session, const QString &nodeId)
+NodeCredential Connections::open(const Session &session)
 {
     close(session);
+    const NodeCredential credential = _credentials.issue(session);
     _links.insert({session.accountId, session.deviceUuid},
-                  {nodeId, QDateTime::currentSecsSinceEpoch(), _bytesOf(nodeId)});
+                  {QDateTime::currentSecsSinceEpoch(), credential.name});
+    return credential;
 }
 
 void Connections::close(const Session &session)
@@ -18,9 +18,9 @@ void Connections::close(const Session &session)
     const auto it = _links.constFind({session.accountId, session.deviceUuid});
     if (it == _links.constEnd())
         return;
-    const qint64 bytes = std::max<qint64>(0, _bytesOf(it->nodeId) - it->bytesMark);
+    _credentials.withdraw(it->credential);
     _ledger.add(session.accountId, session.deviceUuid, it->since,
-                QDateTime::currentSecsSinceEpoch(), bytes, bytes);
+                QDateTime::currentSecsSinceEpoch(), 0, 0);
     _links.erase(it);
 }
 
@@ -35,10 +35,4 @@ void Connections::closeDevice(const QString &deviceUuid)
 bool Connections::online(const Session &session) const
 {
     return _links.contains({session.accountId, session.deviceUuid});
-}
-
-qint64 Connections::_bytesOf(const QString &nodeId) const
-{
-    CatalogueNode *node = _catalogue.find(nodeId);
-    return node ? node->listener->bytesEchoed() : 0;
 }

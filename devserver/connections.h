@@ -1,27 +1,30 @@
 #pragma once
 
+#include "node_credentials.h"
 #include "sessions.h"
 
 #include <QHash>
 #include <QPair>
 #include <QString>
 
-class NodeCatalogue;
 class UsageLedger;
 
-// Which device is connected to which node right now. Held in memory: a
-// restart drops every tunnel anyway. Closing a connection books its time
-// and the bytes its node echoed meanwhile into the usage ledger.
+// Which devices are connected right now, and the credential each was given
+// for the nodes. Held in memory: a restart drops every tunnel
+// anyway. Closing a connection withdraws its credential from the nodes and
+// books its connected time into the usage ledger; the bytes are booked as
+// the nodes count them (UsageCollector).
 class Connections {
 public:
-    Connections(UsageLedger &ledger, NodeCatalogue &catalogue)
+    Connections(UsageLedger &ledger, NodeCredentials &credentials)
         : _ledger(ledger)
-        , _catalogue(catalogue)
+        , _credentials(credentials)
     {
     }
 
-    // Connects the device to the node, closing any earlier connection.
-    void open(const Session &session, const QString &nodeId);
+    // Connects the device, closing any earlier connection, and yields its
+    // new credential.
+    NodeCredential open(const Session &session);
     void close(const Session &session);
     void closeDevice(const QString &deviceUuid);
     bool online(const Session &session) const;
@@ -29,14 +32,11 @@ public:
 private:
     using Key = QPair<qint64, QString>;
     struct Link {
-        QString nodeId;
         qint64 since = 0;
-        qint64 bytesMark = 0;
+        QString credential;
     };
 
-    qint64 _bytesOf(const QString &nodeId) const;
-
     UsageLedger &_ledger;
-    NodeCatalogue &_catalogue;
+    NodeCredentials &_credentials;
     QHash<Key, Link> _links;
 };

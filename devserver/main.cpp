@@ -8,6 +8,7 @@
 #include "descriptors.h"
 #include "node_catalogue.h"
 #include "node_routes.h"
+#include "node_setup.h"
 #include "server_options.h"
 #include "version_routes.h"
 
@@ -83,7 +84,8 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    catalogue.open(options, port);
+    backend.apiPort = port;
+    catalogue.open(options, port, nodeServers(options.dataDir, backend.credentials));
     quitOnSignals(app);
     consoleLine(QStringLiteral("data in %1; device limit %2; access tokens live %3 s")
                     .arg(options.dataDir)

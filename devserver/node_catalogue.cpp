@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "database.h"
-#include "node_listener.h"
+#include "node_server.h"
 #include "server_options.h"
 
 #include <QUuid>
@@ -44,7 +44,7 @@ QJsonObject CatalogueNode::toJson() const
             {QStringLiteral("name_zh"), nameZh},
             {QStringLiteral("name_en"), nameEn},
             {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-            {QStringLiteral("port"), listener->port()},
+            {QStringLiteral("port"), server->port()},
             {QStringLiteral("status"), status}};
 }
 
@@ -54,8 +54,9 @@ NodeCatalogue::NodeCatalogue(Database &db, QObject *parent)
 {
 }
 
-void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort)
+void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort, const Servers &servers)
 {
+    _certificate = servers.certificate;
     for (int i = 0; i < options.nodes; ++i) {
         const Region &region = regions[i];
         const QString code = QString::fromLatin1(region.code);
@@ -67,7 +68,8 @@ void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort)
                            QString::fromUtf8(region.nameEn),
                            region.delayMs,
                            QStringLiteral("up"),
-                           new NodeListener(this)};
+                           servers.make(code, i)};
+        node.server->setParent(this);
         if (row.next()) {
             node.id = row.value(0).toString();
             node.status = row.value(1).toString();
@@ -77,15 +79,15 @@ void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort)
                     {code, node.id, node.status});
         }
         const int wanted = httpPort + 1 + i;
-        if (!node.listener->start(wanted <= 65535 ? quint16(wanted) : 0))
-            consoleLine(QStringLiteral("node ") + code + QStringLiteral(": cannot listen"));
+        if (!node.server->start(wanted <= 65535 ? quint16(wanted) : 0))
+            consoleLine(QStringLiteral("node ") + code + QStringLiteral(": cannot start"));
         _nodes.push_back(node);
     }
     _shape(options.shapeLatency, httpPort);
     for (const CatalogueNode &node : _nodes)
         consoleLine(QStringLiteral("node %1 %2 (%3) on 127.0.0.1:%4, %5%6")
                         .arg(node.region, node.nameEn, node.id)
-                        .arg(node.listener->port())
+                        .arg(node.server->port())
                         .arg(node.status, _shaped ? QStringLiteral(", %1 ms away").arg(node.delayMs)
                                                   : QString()));
 }
@@ -100,7 +102,7 @@ void NodeCatalogue::_shape(bool wanted, quint16 httpPort)
     }
     QHash<quint16, int> delayByPort;
     for (const CatalogueNode &node : _nodes)
-        delayByPort.insert(node.listener->port(), node.delayMs);
+        delayByPort.insert(node.server->port(), node.delayMs);
     if (const auto reason = _shaper.enable(delayByPort, httpPort)) {
         consoleLine(QStringLiteral("latency: ") + *reason + fallback);
         return;

@@ -3,7 +3,7 @@
 #include <QTcpSocket>
 
 NodeListener::NodeListener(QObject *parent)
-    : QObject(parent)
+    : NodeServer(parent)
 {
     connect(&_server, &QTcpServer::newConnection, this, &NodeListener::_accept);
 }
@@ -35,11 +35,8 @@ void NodeListener::_accept()
 {
     while (QTcpSocket *socket = _server.nextPendingConnection()) {
         _sockets.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            const QByteArray bytes = socket->readAll();
-            _bytesEchoed += bytes.size();
-            socket->write(bytes);
-        });
+        connect(socket, &QTcpSocket::readyRead, this,
+                [this, socket] { socket->write(socket->readAll()); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (_sockets.removeOne(socket))
                 socket->deleteLater();

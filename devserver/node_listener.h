@@ -1,30 +1,28 @@
 #pragma once
 
+#include "node_server.h"
 #include "steady_tcp_server.h"
 
 #include <QList>
-#include <QObject>
 
 class QTcpSocket;
 
-// One node's front door: a TCP listener on 127.0.0.1 that accepts and holds
-// connections and echoes what it receives, so a tunnel's keep-alive bytes
-// come back. Stopping closes the listener and drops every connection.
-class NodeListener : public QObject {
+// A node without the engine: a TCP listener on 127.0.0.1 that accepts and
+// holds connections and echoes what it receives. Enough for latency probes;
+// it carries no tunnel. Stopping closes the listener and drops every
+// connection.
+class NodeListener : public NodeServer {
     Q_OBJECT
 public:
     explicit NodeListener(QObject *parent = nullptr);
 
-    // Listens on the wanted port, or on any free one when that is taken.
-    // A restart reuses the port of the previous run.
-    bool start(quint16 wantedPort);
-    void stop();
+    bool start(quint16 wantedPort) override;
+    void stop() override;
 
-    bool running() const { return _server.isListening(); }
-    quint16 port() const { return _port; }
-    int connectionCount() const { return int(_sockets.size()); }
-    // Bytes echoed back since the start of the process.
-    qint64 bytesEchoed() const { return _bytesEchoed; }
+    bool running() const override { return _server.isListening(); }
+    quint16 port() const override { return _port; }
+    int connectionCount() const override { return int(_sockets.size()); }
+    QString kind() const override { return QStringLiteral("echo"); }
 
 private:
     void _accept();
@@ -32,5 +30,4 @@ private:
     SteadyTcpServer _server;
     QList<QTcpSocket *> _sockets;
     quint16 _port = 0;
-    qint64 _bytesEchoed = 0;
 };

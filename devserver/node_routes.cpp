@@ -2,40 +2,36 @@
 
 #include "api_server.h"
 #include "backend.h"
+#include "client_config.h"
 #include "http_reply.h"
 #include "node_catalogue.h"
-#include "node_listener.h"
+#include "node_engine.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QCoroSignal>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QUrlQuery>
+#include <chrono>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long a connect waits for the running nodes to accept its credential.
+constexpr auto settleLimit = 5s;
 
 QHttpServerResponse unknownNode()
 {
     return notFound(QStringLiteral("节点不存在"), QStringLiteral("No such node"));
 }
 
-// The configuration the engine reads: the node's listener as the tunnel.
-QByteArray engineConfig(const CatalogueNode &node, bool splitCn)
-{
-    const QJsonObject outbound{{QStringLiteral("tag"), node.region},
-                               {QStringLiteral("server"), QStringLiteral("127.0.0.1")},
-                               {QStringLiteral("server_port"), node.listener->port()}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("outbounds"), QJsonArray{outbound}},
-                                     {QStringLiteral("split_cn"), splitCn}})
-        .toJson(QJsonDocument::Compact);
-}
-
 // The device named in the body must be the one the token was issued to.
-std::optional<QHttpServerResponse> checkDevice(const Session &session,
-                                               const QHttpServerRequest &request)
+std::optional<QHttpServerResponse> checkDevice(const Session &session, const QByteArray &body)
 {
-    const auto body = jsonBody(request);
-    if (!body)
+    const auto object = jsonBody(body);
+    if (!object)
         return malformedBody();
-    const auto deviceId = textField(*body, QStringLiteral("device_id"));
+    const auto deviceId = textField(*object, QStringLiteral("device_id"));
     if (!deviceId || *deviceId != session.deviceUuid)
         return errorReply(Status::Forbidden, QStringLiteral("DEVICE_MISMATCH"),
                           QStringLiteral("设备标识与登录设备不一致"),
@@ -43,14 +39,14 @@ std::optional<QHttpServerResponse> checkDevice(const Session &session,
     return std::nullopt;
 }
 
-QHttpServerResponse connectNode(Backend &backend, const Session &session, const QString &nodeId,
-                                const QHttpServerRequest &request)
+std::optional<QHttpServerResponse> refuseConnect(Backend &backend, const Session &session,
+                                                 const CatalogueNode *node, const QString &nodeId,
+                                                 const QByteArray &body)
 {
-    CatalogueNode *node = backend.catalogue.find(nodeId);
     if (!node || node->id != nodeId)
         return unknownNode();
-    if (auto refusal = checkDevice(session, request))
-        return std::move(*refusal);
+    if (auto refusal = checkDevice(session, body))
+        return refusal;
     const int limit = backend.options.deviceLimit;
     if (backend.devices.count(session.accountId) > limit)
         return errorReply(
@@ -62,10 +58,46 @@ QHttpServerResponse connectNode(Backend &backend, const Session &session, const 
         return errorReply(Status::ServiceUnavailable, QStringLiteral("NODE_DOWN"),
                           QStringLiteral("该节点维护中，请选择其他节点"),
                           QStringLiteral("This node is under maintenance. Choose another one."));
-    const bool splitCn =
-        QUrlQuery(request.url()).queryItemValue(QStringLiteral("split_cn")) == QLatin1String("1");
-    backend.connections.open(session, node->id);
-    return QHttpServerResponse("application/json", engineConfig(*node, splitCn));
+    return std::nullopt;
+}
+
+// The chosen node first, then every other node that is up and running.
+QList<ClientNode> reachableNodes(const NodeCatalogue &catalogue, const CatalogueNode &chosen)
+{
+    QList<ClientNode> nodes{{chosen.region, chosen.server->port()}};
+    for (const CatalogueNode &node : catalogue.nodes())
+        if (node.id != chosen.id && node.status == QLatin1String("up") && node.server->running())
+            nodes.append({node.region, node.server->port()});
+    return nodes;
+}
+
+// Waits until every running engine accepts the credential, so the tunnel
+// opens at the first try, or until the limit.
+QCoro::Task<> settle(const NodeCatalogue &catalogue, QString credential)
+{
+    const QDeadlineTimer deadline(settleLimit);
+    for (const CatalogueNode &node : catalogue.nodes()) {
+        QPointer<NodeEngine> engine = qobject_cast<NodeEngine *>(node.server);
+        while (engine && engine->running() && !engine->accepts(credential) &&
+               !deadline.hasExpired())
+            co_await qCoro(engine.data(), &NodeEngine::usersSettled,
+                           std::chrono::milliseconds(deadline.remainingTime()));
+    }
+}
+
+QCoro::Task<QHttpServerResponse> connectNode(Backend &backend, Session session, QString nodeId,
+                                             QUrl url, QByteArray body)
+{
+    CatalogueNode *node = backend.catalogue.find(nodeId);
+    if (auto refusal = refuseConnect(backend, session, node, nodeId, body))
+        co_return std::move(*refusal);
+    const NodeCredential credential = backend.connections.open(session);
+    co_await settle(backend.catalogue, credential.name);
+    const QByteArray config = clientConfig(
+        {reachableNodes(backend.catalogue, *node), credential.id, backend.catalogue.certificate(),
+         QUrlQuery(url).queryItemValue(QStringLiteral("split_cn")) == QLatin1String("1"),
+         QStringLiteral("http://127.0.0.1:%1/generate_204").arg(backend.apiPort)});
+    co_return QHttpServerResponse("application/json", config);
 }
 
 QHttpServerResponse disconnectNode(Backend &backend, const Session &session, const QString &nodeId,
@@ -74,7 +106,7 @@ QHttpServerResponse disconnectNode(Backend &backend, const Session &session, con
     const CatalogueNode *node = backend.catalogue.find(nodeId);
     if (!node || node->id != nodeId)
         return unknownNode();
-    if (auto refusal = checkDevice(session, request))
+    if (auto refusal = checkDevice(session, request.body()))
         return std::move(*refusal);
     backend.connections.close(session);
     return okReply();
@@ -89,14 +121,19 @@ void addNodeRoutes(ApiServer &server, Backend &backend)
                   [&backend](const Session &, const QHttpServerRequest &) {
                       return jsonReply({{QStringLiteral("nodes"), backend.catalogue.toJson()}});
                   });
-    server.authedWithArg(QStringLiteral("/v1/nodes/<arg>/connect"), Method::Post,
-                         [&backend](const Session &session, const QString &nodeId,
-                                    const QHttpServerRequest &request) {
-                             return connectNode(backend, session, nodeId, request);
-                         });
+    server.authedAsyncWithArg(
+        QStringLiteral("/v1/nodes/<arg>/connect"), Method::Post,
+        [&backend](Session session, QString nodeId, QUrl url, QByteArray body) {
+            return connectNode(backend, std::move(session), std::move(nodeId), std::move(url),
+                               std::move(body));
+        });
     server.authedWithArg(QStringLiteral("/v1/nodes/<arg>/disconnect"), Method::Post,
                          [&backend](const Session &session, const QString &nodeId,
                                     const QHttpServerRequest &request) {
                              return disconnectNode(backend, session, nodeId, request);
                          });
+    // What a client's engine fetches through each node to tell that it
+    // carries; asked every few seconds, so not printed.
+    server.quiet(QStringLiteral("/generate_204"), Method::Get,
+                 [](const QHttpServerRequest &) { return QHttpServerResponse(Status::NoContent); });
 }

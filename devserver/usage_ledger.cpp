@@ -59,6 +59,12 @@ void UsageLedger::add(qint64 accountId, const QString &deviceUuid, qint64 from, 
     }
 }
 
+void UsageLedger::addTraffic(qint64 accountId, const QString &deviceUuid, qint64 at, qint64 bytesUp,
+                             qint64 bytesDown)
+{
+    _book(accountId, deviceUuid, at / hourSeconds, bytesUp, bytesDown, 0);
+}
+
 void UsageLedger::_book(qint64 accountId, const QString &deviceUuid, qint64 hour, qint64 bytesUp,
                         qint64 bytesDown, qint64 seconds)
 {

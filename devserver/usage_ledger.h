@@ -24,6 +24,10 @@ public:
     void add(qint64 accountId, const QString &deviceUuid, qint64 from, qint64 to, qint64 bytesUp,
              qint64 bytesDown);
 
+    // Books bytes moved at that time, without connected time.
+    void addTraffic(qint64 accountId, const QString &deviceUuid, qint64 at, qint64 bytesUp,
+                    qint64 bytesDown);
+
     // One point per local day, oldest first, the last one being today in the
     // zone tzOffsetMinutes east of UTC. No device means all of the account.
     QJsonArray points(qint64 accountId, const std::optional<QString> &deviceUuid, int days,
