@@ -7,6 +7,10 @@
 
 using Answer = DevServerAnswer;
 
+// The account the tests sign up.
+inline const QString email = QStringLiteral("mei@example.com");
+inline const QString password = QStringLiteral("correct horse");
+
 inline QJsonObject device(const QString &id)
 {
     return {{QStringLiteral("id"), id},

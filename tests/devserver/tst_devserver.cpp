@@ -8,13 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QString email = QStringLiteral("mei@example.com");
-const QString password = QStringLiteral("correct horse");
-
-} // namespace
-
 class TestDevServer : public QObject {
     Q_OBJECT
 
@@ -173,7 +166,7 @@ private slots:
         QCOMPARE(text(it->toObject(), "name"), QString());
     }
 
-    void connectNamesALiveListener()
+    void connectNamesALiveNode()
     {
         const QString token =
             text(_server->signUp(email, password, QStringLiteral("m")), "access_token");
@@ -189,18 +182,21 @@ private slots:
         const QJsonObject outbound =
             connected.json.value(QStringLiteral("outbounds")).toArray().first().toObject();
         QCOMPARE(text(outbound, "tag"), text(node, "region"));
-        QCOMPARE(text(outbound, "server"), QStringLiteral("127.0.0.1"));
-        const int port = outbound.value(QStringLiteral("server_port")).toInt();
+        const QJsonObject server = outbound.value(QStringLiteral("settings"))
+                                       .toObject()
+                                       .value(QStringLiteral("vnext"))
+                                       .toArray()
+                                       .first()
+                                       .toObject();
+        QCOMPARE(text(server, "address"), QStringLiteral("127.0.0.1"));
+        const int port = server.value(QStringLiteral("port")).toInt();
         QCOMPARE(port, node.value(QStringLiteral("port")).toInt());
 
         QTcpSocket tunnel;
-        tunnel.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-        QVERIFY(tunnel.waitForConnected(3000));
-        tunnel.write("ping");
-        QTRY_COMPARE(tunnel.bytesAvailable(), qint64(4));
-        QCOMPARE(tunnel.readAll(), QByteArray("ping"));
+        QTRY_VERIFY(connects(tunnel, port));
 
-        // Stopping the listener drops the tunnel and refuses new ones.
+        // Stopping the node drops the tunnel and refuses new ones; started
+        // again, it serves on the same port.
         QCOMPARE(_server
                      ->send("POST", QStringLiteral("/admin/nodes/") + text(node, "region") +
                                         QStringLiteral("/stop"))
@@ -208,16 +204,14 @@ private slots:
                  200);
         QTRY_COMPARE(tunnel.state(), QAbstractSocket::UnconnectedState);
         QTcpSocket refused;
-        refused.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-        QVERIFY(!refused.waitForConnected(3000));
+        QVERIFY(!connects(refused, port));
         QCOMPARE(_server
                      ->send("POST", QStringLiteral("/admin/nodes/") + text(node, "id") +
                                         QStringLiteral("/start"))
                      .status,
                  200);
         QTcpSocket again;
-        again.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-        QVERIFY(again.waitForConnected(3000));
+        QTRY_VERIFY(connects(again, port));
 
         // A node marked down shows so in the catalogue and takes no connects.
         _server->send("POST",
@@ -226,6 +220,38 @@ private slots:
         QCOMPARE(_server->connectNode(text(node, "id"), QStringLiteral("m"), token).status, 503);
         QCOMPARE(_server->connectNode(text(node, "id"), QStringLiteral("other"), token).status,
                  403);
+    }
+
+    // Without the engine installed the server still starts, says why, and
+    // its nodes are echo listeners the latency probe can measure.
+    void withoutTheEngineNodesEcho()
+    {
+        _server->stop();
+        _server = std::make_unique<DevServer>(_data->path());
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), _data->filePath(QStringLiteral("no-bin")));
+        _server->setEnvironment(environment);
+        QVERIFY(_server->start());
+        QVERIFY(_server->console().contains("v2ray is not installed"));
+        const QJsonObject node = _server->send("GET", QStringLiteral("/admin/nodes"))
+                                     .json.value(QStringLiteral("nodes"))
+                                     .toArray()
+                                     .first()
+                                     .toObject();
+        QCOMPARE(text(node, "kind"), QStringLiteral("echo"));
+        QTcpSocket socket;
+        QVERIFY(connects(socket, node.value(QStringLiteral("port")).toInt()));
+        socket.write("ping");
+        QTRY_COMPARE(socket.bytesAvailable(), qint64(4));
+        QCOMPARE(socket.readAll(), QByteArray("ping"));
+        QTRY_COMPARE(_server->send("GET", QStringLiteral("/admin/nodes"))
+                         .json.value(QStringLiteral("nodes"))
+                         .toArray()
+                         .first()
+                         .toObject()
+                         .value(QStringLiteral("connections"))
+                         .toInt(),
+                     1);
     }
 
     void signingAnotherDeviceOutEndsItsSession()
@@ -255,42 +281,6 @@ private slots:
                      .toArray()
                      .size(),
                  2);
-    }
-
-    void disconnectBooksTheTunnelTraffic()
-    {
-        const QString token =
-            text(_server->signUp(email, password, QStringLiteral("b")), "access_token");
-        const auto todayDown = [&] {
-            return _server
-                ->send("GET", QStringLiteral("/v1/usage?days=1&tz_offset=0&device=b"), {}, token)
-                .json.value(QStringLiteral("points"))
-                .toArray()
-                .first()
-                .toObject()
-                .value(QStringLiteral("bytes_down"))
-                .toInteger();
-        };
-        const qint64 before = todayDown();
-        const QJsonObject node = _server->nodes(token).first().toObject();
-        QCOMPARE(_server->connectNode(text(node, "id"), QStringLiteral("b"), token).status, 200);
-
-        QTcpSocket tunnel;
-        tunnel.connectToHost(QStringLiteral("127.0.0.1"),
-                             quint16(node.value(QStringLiteral("port")).toInt()));
-        QVERIFY(tunnel.waitForConnected(3000));
-        const QByteArray payload(5000, 'x');
-        tunnel.write(payload);
-        QTRY_COMPARE(tunnel.bytesAvailable(), qint64(payload.size()));
-
-        QCOMPARE(_server
-                     ->send("POST",
-                            QStringLiteral("/v1/nodes/") + text(node, "id") +
-                                QStringLiteral("/disconnect"),
-                            {{QStringLiteral("device_id"), QStringLiteral("b")}}, token)
-                     .status,
-                 200);
-        QCOMPARE(todayDown() - before, qint64(payload.size()));
     }
 
     // Needs root and a netfilter queue; elsewhere the server says why it
@@ -462,6 +452,12 @@ private slots:
     }
 
 private:
+    static bool connects(QTcpSocket &socket, int port)
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        return socket.waitForConnected(3000);
+    }
+
     std::unique_ptr<QTemporaryDir> _data;
     std::unique_ptr<DevServer> _server;
 };

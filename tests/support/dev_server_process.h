@@ -30,6 +30,11 @@ public:
     void stop();
     // Starts later with this many open files at most (soft and hard limit).
     void limitOpenFiles(int count) { _openFileLimit = count; }
+    // Starts later with this environment rather than the test's own.
+    void setEnvironment(const QProcessEnvironment &environment)
+    {
+        _process.setProcessEnvironment(environment);
+    }
     qint64 processId() const { return _process.processId(); }
 
     // "http://127.0.0.1:<port>" once started.
