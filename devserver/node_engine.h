@@ -21,6 +21,8 @@ class V2rayApi;
 // while the engine cannot take them. Each API call ends by its own time
 // limit; a run ended by stop() or by the engine dying drops what was in
 // flight. What the engine prints goes to the console, one line at a time.
+// It never restarts an engine that ended by itself: the console says so and
+// the admin surface starts it.
 class NodeEngine : public NodeServer {
     Q_OBJECT
 public:

@@ -25,6 +25,9 @@ bool EngineClient::start(QJsonObject config)
         _socksPort = probe.serverPort();
     }
     config.remove(QStringLiteral("velquin"));
+    config.insert(QStringLiteral("log"),
+                  QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("warning")},
+                              {QStringLiteral("access"), QStringLiteral("none")}});
     config.insert(QStringLiteral("inbounds"),
                   QJsonArray{QJsonObject{{QStringLiteral("listen"), QStringLiteral("127.0.0.1")},
                                          {QStringLiteral("port"), _socksPort},

@@ -10,7 +10,8 @@
 
 // A client engine as the app's host would run it: Debian's v2ray with a
 // configuration the devserver handed out, without the host's own object
-// ("velquin"), plus a SOCKS inbound on a free loopback port.
+// ("velquin"), plus a SOCKS inbound on a free loopback port and no access
+// log.
 class EngineClient {
 public:
     EngineClient() = default;
