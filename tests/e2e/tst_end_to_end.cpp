@@ -1,8 +1,11 @@
 #include "await_task.h"
+#include "bridge/vpn_bridge.h"
 #include "dev_server_process.h"
+#include "engine_test_node.h"
 #include "models/node_selection.h"
-#include "platform/engine/simulated_engine.h"
+#include "platform/engine/v2ray_engine.h"
 #include "recording_log_sink.h"
+#include "recording_system_proxy.h"
 #include "services/auth_api.h"
 #include "services/device_identity.h"
 #include "state/app_providers.h"
@@ -13,6 +16,10 @@
 #include "test_platform.h"
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,11 +44,29 @@ QString lastConnectRegion(const RecordingLogSink &log)
     return line.mid(lead.size()).section(QLatin1Char(' '), 0, 0);
 }
 
+// Fetches url through the SOCKS5 port the desktop's settings point at; the
+// body's size, or -1.
+qint64 fetchThrough(const std::optional<ProxyEndpoints> &proxy, const QString &url)
+{
+    if (!proxy)
+        return -1;
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy->host, proxy->socksPort));
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(patience))
+        return -1;
+    reply->deleteLater();
+    return reply->error() == QNetworkReply::NoError ? reply->readAll().size() : -1;
+}
+
 } // namespace
 
-// One run of the product's holders against the devserver: sign-up, connect,
-// a dropped tunnel, and a failover under smart select. The steps build on
-// each other and run in order.
+// One run of the product's holders against the devserver and the real
+// engine: sign-up, connect, traffic through the node and its count, a
+// dropped tunnel, a failover under smart select, a revoked device and the
+// desktop's settings put back. The steps build on each other and run in
+// order.
 class TestEndToEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -52,18 +77,19 @@ private slots:
 
     void signsUpAndLoadsTheCatalogue();
     void connectsWithALiveLatency();
+    void downloadCrossesTheNodeAndIsCounted();
     void stoppedListenerInterruptsTheConnection();
     void markedDownNodeFailsOverUnderSmartSelect();
+    void revokedDeviceIsRefusedAndDisconnectPutsSettingsBack();
 
 private:
     ConnectionController *controller() { return _providers->connectionProvider(); }
     VpnPhase phase() { return controller()->state().phase; }
     // The admin surface's view of a node, by region.
     QJsonObject adminNode(const QString &region);
-    int connectionsOf(const QString &region)
-    {
-        return adminNode(region).value(QStringLiteral("connections")).toInt(-1);
-    }
+    // Where a node's fetches leave from: its own loopback address.
+    QString addressOf(const QString &region);
+    qint64 todaysDownload();
     Node catalogueNode(const QString &region);
     bool adminAction(const QString &region, const QString &action)
     {
@@ -75,7 +101,9 @@ private:
     QTemporaryDir _data;
     std::unique_ptr<DevServerProcess> _server;
     TestPlatform _test;
-    std::unique_ptr<SimulatedEngine> _engine;
+    RecordingSystemProxy _proxy;
+    std::unique_ptr<V2rayEngine> _engine;
+    TestWebServer _web;
     std::unique_ptr<Providers> _providers;
     QString _region;
     // Each step needs the ones before it.
@@ -84,6 +112,8 @@ private:
 
 void TestEndToEnd::initTestCase()
 {
+    if (!EngineTestNode::engineInstalled())
+        QSKIP("v2ray is not installed");
     QVERIFY(_data.isValid());
     _server =
         std::make_unique<DevServerProcess>(QStringLiteral(VELQUIN_DEVSERVER_PATH), _data.path());
@@ -91,11 +121,13 @@ void TestEndToEnd::initTestCase()
     QVERIFY(_server->start({QStringLiteral("--nodes"), QStringLiteral("4"),
                             QStringLiteral("--access-ttl"), QStringLiteral("2")}));
 
-    SimulatedEngine::Timing engineTiming;
+    V2rayEngine::Timing engineTiming;
     engineTiming.statsPeriod = 100ms;
+    engineTiming.probePeriod = 300ms;
     engineTiming.probeLimit = 1s;
-    engineTiming.connectLimit = 2s;
-    _engine = std::make_unique<SimulatedEngine>(&_test.messenger, engineTiming);
+    engineTiming.connectLimit = 3s;
+    _engine = std::make_unique<V2rayEngine>(&_test.messenger, &_proxy, V2rayEngine::Options{},
+                                            engineTiming);
 
     Platform &platform = _test.platform;
     platform.apiBaseUrl = QUrl(_server->baseUrl());
@@ -141,6 +173,30 @@ QJsonObject TestEndToEnd::adminNode(const QString &region)
             return node.toObject();
     }
     return {};
+}
+
+QString TestEndToEnd::addressOf(const QString &region)
+{
+    const QJsonArray nodes = _server->send("GET", QStringLiteral("/admin/nodes"))
+                                 .json.value(QStringLiteral("nodes"))
+                                 .toArray();
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes.at(i).toObject().value(QStringLiteral("region")).toString() == region)
+            return QStringLiteral("127.0.1.%1").arg(i + 1);
+    }
+    return {};
+}
+
+qint64 TestEndToEnd::todaysDownload()
+{
+    const QString token = _providers->authProvider()->state().accessToken.value_or(QString());
+    return _server->send("GET", QStringLiteral("/v1/usage?days=1&tz_offset=0"), {}, token)
+        .json.value(QStringLiteral("points"))
+        .toArray()
+        .first()
+        .toObject()
+        .value(QStringLiteral("bytes_down"))
+        .toInteger();
 }
 
 Node TestEndToEnd::catalogueNode(const QString &region)
@@ -192,11 +248,28 @@ void TestEndToEnd::connectsWithALiveLatency()
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
     _region = lastConnectRegion(_log);
     QVERIFY(!_region.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(_region) >= 1, patience);
+    // The desktop's settings point at the engine's local ports.
+    QVERIFY(_proxy.current.has_value());
+    QCOMPARE(_proxy.current->socksPort, _engine->socksPort());
     // The engine's own probes of the tunnel's server feed the live latency.
     QTRY_VERIFY_WITH_TIMEOUT(catalogueNode(_region).pingMs >= 1, patience);
     QTRY_VERIFY_WITH_TIMEOUT(controller()->state().elapsed >= 100ms, patience);
     QCOMPARE(phase(), VpnPhase::on);
+}
+
+void TestEndToEnd::downloadCrossesTheNodeAndIsCounted()
+{
+    QSignalSpy stats(_providers->vpnBridgeProvider(), &VpnBridge::statsReceived);
+    const qint64 before = todaysDownload();
+    constexpr qint64 size = 4 * 1024 * 1024;
+    QCOMPARE(fetchThrough(_proxy.current, _web.url(QStringLiteral("/bytes/%1").arg(size))), size);
+    // It reached the web server from the node, not from here.
+    QCOMPARE(_web.lastPeer(), addressOf(_region));
+    // The app's statistics and the node's own counters both saw it.
+    QTRY_VERIFY_WITH_TIMEOUT(!stats.isEmpty() &&
+                                 stats.last().at(0).value<VpnStatsEvent>().downloadBytes >= size,
+                             patience);
+    QTRY_VERIFY_WITH_TIMEOUT(todaysDownload() - before >= size, patience);
 }
 
 void TestEndToEnd::stoppedListenerInterruptsTheConnection()
@@ -224,7 +297,8 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
     const QString first = lastConnectRegion(_log);
     QVERIFY(!first.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(first) >= 1, patience);
+    QCOMPARE(fetchThrough(_proxy.current, _web.url(QStringLiteral("/bytes/10"))), 10);
+    QCOMPARE(_web.lastPeer(), addressOf(first));
 
     const auto watchdog = _log.mark(QStringLiteral("Watchdog"));
     QVERIFY(adminAction(first, QStringLiteral("down")));
@@ -239,9 +313,9 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
     // attempt before waiting for on.
     QTRY_COMPARE_WITH_TIMEOUT(lastConnectRegion(_log), second, patience);
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::on, patience);
-    // The engine's tunnel moved from the first node's listener to the second's.
-    QTRY_VERIFY_WITH_TIMEOUT(connectionsOf(second) >= 1, patience);
-    QTRY_COMPARE_WITH_TIMEOUT(connectionsOf(first), 0, patience);
+    // Traffic now crosses the second node.
+    QCOMPARE(fetchThrough(_proxy.current, _web.url(QStringLiteral("/bytes/10"))), 10);
+    QCOMPARE(_web.lastPeer(), addressOf(second));
     QVERIFY(catalogueNode(first).isDown());
     QCOMPARE(watchdog.since().size(), 1);
 
@@ -249,6 +323,26 @@ void TestEndToEnd::markedDownNodeFailsOverUnderSmartSelect()
     // catalogue checks meet their expiry while the connection stays on.
     QTRY_VERIFY_WITH_TIMEOUT(_server->console().contains("POST /v1/auth/refresh 200"), patience);
     QCOMPARE(phase(), VpnPhase::on);
+}
+
+void TestEndToEnd::revokedDeviceIsRefusedAndDisconnectPutsSettingsBack()
+{
+    QCOMPARE(phase(), VpnPhase::on);
+    QCOMPARE(fetchThrough(_proxy.current, _web.url(QStringLiteral("/bytes/10"))), 10);
+    const QString device = awaitTask(_providers->deviceIdentityProvider()->meta()).id;
+    QCOMPARE(_server->send("POST", QStringLiteral("/admin/devices/%1/revoke").arg(device)).status,
+             200);
+    // The nodes drop the device's credential: nothing gets through any more.
+    QTRY_COMPARE_WITH_TIMEOUT(fetchThrough(_proxy.current, _web.url(QStringLiteral("/bytes/10"))),
+                              -1, patience);
+
+    // Signed out by the failed renewal, or disconnected by the user: either
+    // way the engine stops and the settings go back.
+    if (phase() == VpnPhase::on)
+        controller()->toggle();
+    QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::off, patience);
+    QVERIFY(!_proxy.current.has_value());
+    QCOMPARE(_engine->enginePid(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -120,9 +120,10 @@ def hidden_window_tells_of_a_drop(s):
     ui.find("label", ON)
     ui.close_window()
     ui.wait_window(False)
-    # The node holding the tunnel: the one with a connection that stays.
-    tunnel = wait(lambda: next((n for n in s.server.nodes() if n["connections"] > 0), None),
+    # The node of the tunnel, as the app logged its attempt.
+    region = wait(lambda: (re.findall(r"\[Connect\] _connect node=(\w+)", log_of(s, ui)) or [None])[-1],
                   "the tunnel's node")
+    tunnel = next(n for n in s.server.nodes() if n["region"] == region)
     s.server.stop_node(tunnel["id"])
     # The drop, then the reconnect that cannot open a tunnel to a stopped node.
     for notice in [RECONNECTING, FAILED]:

@@ -68,6 +68,7 @@ private slots:
     void nodeThatNeverAnswersEndsWithinTheLimit();
     void killedEngine_data();
     void killedEngine();
+    void nodeThatStopsAnsweringIsADrop();
     void settingsLeftByACrashAreRestoredAtStart();
 
 private:
@@ -292,6 +293,23 @@ void TestV2rayEngine::killedEngine()
                           _web->url(QStringLiteral("/generate_204"))));
     awaitTask(_bridge->stop());
     QVERIFY(!_proxy.current.has_value());
+}
+
+void TestV2rayEngine::nodeThatStopsAnsweringIsADrop()
+{
+    // The engine holds no connection to an idle node: only the probes can
+    // tell that it went away.
+    EngineTestNode node;
+    QVERIFY(node.start(userA));
+    _connect(engineConfig({node.outboundJson(QStringLiteral("HK"), userA),
+                           _nodeB.outboundJson(QStringLiteral("JP"), userB)},
+                          _web->url(QStringLiteral("/generate_204"))));
+    QTest::qWait(700);
+    QCOMPARE(statusesOf(*_statuses).last(), VpnStatus::on);
+    node.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::error, 5000);
+    QVERIFY(!_proxy.current.has_value());
+    QCOMPARE(_engine->enginePid(), 0);
 }
 
 void TestV2rayEngine::settingsLeftByACrashAreRestoredAtStart()

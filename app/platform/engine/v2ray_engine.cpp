@@ -270,8 +270,14 @@ QCoro::Task<> V2rayEngine::_probeRound(Generation::Token generation)
                                    {QStringLiteral("delayMs"), delay.value_or(0)}});
     }
     _probing = false;
-    if (_generation.isCurrent(generation) && _on)
-        _lastProbes = results;
+    if (!_generation.isCurrent(generation) || !_on)
+        co_return;
+    _lastProbes = results;
+    const bool firstAnswered =
+        results.value(0).toMap().value(QStringLiteral("delayMs")).toLongLong() > 0;
+    _missedRounds = firstAnswered ? 0 : _missedRounds + 1;
+    if (_missedRounds >= _timing.missedRoundsToDrop)
+        _fail(QStringLiteral("the node %1 stopped answering").arg(tags.first()));
 }
 
 void V2rayEngine::_onEngineExited(const QString &lastLine)
@@ -301,6 +307,7 @@ void V2rayEngine::_tearDown()
     _on = false;
     _sampling = false;
     _probing = false;
+    _missedRounds = 0;
     _api.reset();
     if (_process) {
         _process->disconnect(this);

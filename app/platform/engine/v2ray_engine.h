@@ -30,7 +30,10 @@ class V2rayApi;
 // stop(): the engine is ended, the desktop's settings put back, "off".
 //
 // While on, a statistics event every statsPeriod from the engine's own
-// counters, and a probe round through every node each probePeriod.
+// counters, and a probe round through every node each probePeriod. The
+// engine keeps no connection to the node while idle, so the probes are how
+// a drop shows: when the connected node misses missedRoundsToDrop rounds in
+// a row, the tunnel has dropped ("error"), as when the engine ends.
 //
 // The kill switch in this mode: after an unexpected drop, the desktop's proxy
 // settings are left pointing at the dead port, so applications that follow
@@ -48,6 +51,9 @@ public:
         std::chrono::milliseconds probeLimit{3000};
         std::chrono::milliseconds connectLimit{10000};
         std::chrono::milliseconds apiLimit{800};
+        // Probe rounds in a row in which the connected node did not answer
+        // before the tunnel counts as dropped.
+        int missedRoundsToDrop = 2;
     };
     struct Options {
         QString program = QStringLiteral("v2ray");
@@ -99,6 +105,7 @@ private:
     QElapsedTimer _sinceLastSample;
     bool _sampling = false;
     bool _probing = false;
+    int _missedRounds = 0;
     qint64 _uploadBytes = 0;
     qint64 _downloadBytes = 0;
     QVariantList _lastProbes;
