@@ -261,7 +261,7 @@ void TestControlCommand::commandsReachARunningApp()
     QVERIFY(app.waitForFinished(5000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
-    QVERIFY(app.readAllStandardError().contains("engine: stop requested"));
+    QVERIFY(app.readAllStandardOutput().contains("[Engine] engine: stop requested"));
     command({u"--status"_s}, 1, u"岚蜥没有在运行\n"_s);
 }
 

@@ -78,7 +78,7 @@ void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero()
     QVERIFY(app.waitForFinished(4000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
-    QVERIFY(app.readAllStandardError().contains("engine: stop requested"));
+    QVERIFY(app.readAllStandardOutput().contains("[Engine] engine: stop requested"));
     QVERIFY(!portTaken(port));
 }
 
@@ -91,9 +91,13 @@ void TestSingleInstance::autostartLogsAndStaysHidden()
     app.start();
     QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
     QFile log(home.filePath(QStringLiteral(".velquin/velquin.log")));
+    // Other lines (the engine's) may come first.
     QTRY_VERIFY(log.exists());
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(log.readAll().contains("[AutoStart] launched by --autostart; hiding to tray\n"));
+    QTRY_VERIFY([&log] {
+        log.seek(0);
+        return log.readAll().contains("[AutoStart] launched by --autostart; hiding to tray\n");
+    }());
     app.terminate();
     QVERIFY(app.waitForFinished(4000));
     QCOMPARE(app.exitCode(), 0);
