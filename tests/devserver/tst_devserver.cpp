@@ -299,13 +299,21 @@ private slots:
             for (const QJsonValue &node : nodes) {
                 if (text(node.toObject(), "region") != region)
                     continue;
-                QTcpSocket socket;
-                QElapsedTimer timer;
-                timer.start();
-                socket.connectToHost(
-                    QStringLiteral("127.0.0.1"),
-                    quint16(node.toObject().value(QStringLiteral("port")).toInt()));
-                return socket.waitForConnected(3000) ? timer.elapsed() : qint64(-1);
+                // A node's engine may still be starting: a refusal is tried again.
+                for (int attempt = 0; attempt < 50; ++attempt) {
+                    QTcpSocket socket;
+                    QElapsedTimer timer;
+                    timer.start();
+                    socket.connectToHost(
+                        QStringLiteral("127.0.0.1"),
+                        quint16(node.toObject().value(QStringLiteral("port")).toInt()));
+                    if (socket.waitForConnected(3000))
+                        return timer.elapsed();
+                    if (socket.error() != QAbstractSocket::ConnectionRefusedError)
+                        return qint64(-1);
+                    QTest::qWait(100);
+                }
+                return qint64(-1);
             }
             return qint64(-1);
         };

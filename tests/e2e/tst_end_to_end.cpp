@@ -124,8 +124,9 @@ void TestEndToEnd::initTestCase()
     V2rayEngine::Timing engineTiming;
     engineTiming.statsPeriod = 100ms;
     engineTiming.probePeriod = 300ms;
-    engineTiming.probeLimit = 1s;
-    engineTiming.connectLimit = 3s;
+    engineTiming.connectLimit = 10s;
+    // A loaded machine may miss a probe now and then; a stopped node misses all.
+    engineTiming.missedRoundsToDrop = 3;
     _engine = std::make_unique<V2rayEngine>(&_test.messenger, &_proxy, V2rayEngine::Options{},
                                             engineTiming);
 

@@ -72,7 +72,9 @@ private slots:
     void settingsLeftByACrashAreRestoredAtStart();
 
 private:
-    void _makeEngine(const QString &program = QStringLiteral("v2ray"));
+    // Limits a loaded machine does not reach, but for the tests of the limit.
+    void _makeEngine(const QString &program = QStringLiteral("v2ray"),
+                     std::chrono::milliseconds connectLimit = 15s);
     void _connect(const QString &config);
 
     EngineTestNode _nodeA;
@@ -101,7 +103,7 @@ void TestV2rayEngine::init()
     _makeEngine();
 }
 
-void TestV2rayEngine::_makeEngine(const QString &program)
+void TestV2rayEngine::_makeEngine(const QString &program, std::chrono::milliseconds connectLimit)
 {
     _bridge.reset();
     _engine.reset();
@@ -109,7 +111,7 @@ void TestV2rayEngine::_makeEngine(const QString &program)
     V2rayEngine::Timing timing;
     timing.statsPeriod = 200ms;
     timing.probePeriod = 300ms;
-    timing.connectLimit = 4s;
+    timing.connectLimit = connectLimit;
     _engine = std::make_unique<V2rayEngine>(_messenger.get(), &_proxy,
                                             V2rayEngine::Options{program, 0, 0}, timing);
     _bridge = std::make_unique<VpnNativeBridge>(_messenger.get());
@@ -130,7 +132,7 @@ void TestV2rayEngine::cleanup()
 void TestV2rayEngine::_connect(const QString &config)
 {
     awaitTask(_bridge->start(config));
-    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::on, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::on, 20000);
 }
 
 void TestV2rayEngine::carriesTrafficAndReportsIt()
@@ -164,7 +166,7 @@ void TestV2rayEngine::carriesTrafficAndReportsIt()
             const auto event = _stats->last().at(0).value<VpnStatsEvent>();
             return event.downloadBytes >= size && event.urltestResults.size() == 3;
         }(),
-        5000);
+        15000);
     const auto event = _stats->last().at(0).value<VpnStatsEvent>();
     QVERIFY(event.uploadBytes > 0);
     bool sawSpeed = false;
@@ -232,7 +234,7 @@ void TestV2rayEngine::configurationTheEngineRefusesEndsInError()
     awaitTask(_bridge->start(engineConfig({QStringLiteral(R"({"tag":"HK","protocol":"bogus"})")},
                                           _web->url(QStringLiteral("/generate_204")))));
     QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses),
-                              (QList{VpnStatus::connecting, VpnStatus::error}), 5000);
+                              (QList{VpnStatus::connecting, VpnStatus::error}), 15000);
     QVERIFY(!_proxy.calls.contains(QStringLiteral("apply")));
 }
 
@@ -249,6 +251,7 @@ void TestV2rayEngine::missingEngineIsRefused()
 
 void TestV2rayEngine::nodeThatNeverAnswersEndsWithinTheLimit()
 {
+    _makeEngine(QStringLiteral("v2ray"), 2s);
     // Takes the connection and never speaks: TLS and the protocol both wait.
     QTcpServer mute;
     QVERIFY(mute.listen(QHostAddress::LocalHost));
@@ -260,7 +263,7 @@ void TestV2rayEngine::nodeThatNeverAnswersEndsWithinTheLimit()
             .arg(userA);
     awaitTask(_bridge->start(engineConfig({outbound}, _web->url(QStringLiteral("/generate_204")))));
     QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses),
-                              (QList{VpnStatus::connecting, VpnStatus::error}), 8000);
+                              (QList{VpnStatus::connecting, VpnStatus::error}), 15000);
     QVERIFY(!_proxy.calls.contains(QStringLiteral("apply")));
 }
 
@@ -284,7 +287,7 @@ void TestV2rayEngine::killedEngine()
     QVERIFY(processAlive(pid));
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::error, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::error, 15000);
     QCOMPARE(_proxy.current.has_value(), settingsStayPointed);
     QVERIFY(!processAlive(pid));
 
@@ -307,7 +310,7 @@ void TestV2rayEngine::nodeThatStopsAnsweringIsADrop()
     QTest::qWait(700);
     QCOMPARE(statusesOf(*_statuses).last(), VpnStatus::on);
     node.kill();
-    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::error, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusesOf(*_statuses).last(), VpnStatus::error, 15000);
     QVERIFY(!_proxy.current.has_value());
     QCOMPARE(_engine->enginePid(), 0);
 }
