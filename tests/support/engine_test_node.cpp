@@ -79,10 +79,8 @@ QString EngineTestNode::outboundJson(const QString &tag, const QString &userId) 
 
 TestWebServer::TestWebServer()
 {
-    _server.route(QStringLiteral("/generate_204"), [this](const QHttpServerRequest &request) {
-        _lastPeer = request.remoteAddress().toString();
-        return QHttpServerResponse(QHttpServerResponder::StatusCode::NoContent);
-    });
+    _server.route(QStringLiteral("/generate_204"),
+                  [] { return QHttpServerResponse(QHttpServerResponder::StatusCode::NoContent); });
     _server.route(QStringLiteral("/bytes/<arg>"), [this](qint64 size,
                                                          const QHttpServerRequest &request) {
         _lastPeer = request.remoteAddress().toString();

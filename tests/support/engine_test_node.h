@@ -33,7 +33,8 @@ private:
 };
 
 // A loopback web server for traffic tests: "/generate_204" answers 204,
-// "/bytes/N" answers N bytes. lastPeer is the address of the last request.
+// "/bytes/N" answers N bytes. lastPeer is the address the last "/bytes"
+// request came from (the probes' requests do not count).
 class TestWebServer {
 public:
     TestWebServer();
