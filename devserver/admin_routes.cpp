@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::chrono::seconds startLimit{5};
+
 QHttpServerResponse unknownNode()
 {
     return notFound(QStringLiteral("节点不存在"), QStringLiteral("No such node"));
@@ -51,7 +53,8 @@ QHttpServerResponse nodeAction(Backend &backend, const QString &which, const QSt
         backend.catalogue.setStatus(*node, action);
     } else if (action == QLatin1String("stop")) {
         node->server->stop();
-    } else if (!node->server->start(node->server->port())) {
+    } else if (!node->server->start(node->server->port()) ||
+               !node->server->waitUntilServing(QDeadlineTimer(startLimit))) {
         return errorReply(Status::InternalServerError, QStringLiteral("LISTEN_FAILED"),
                           QStringLiteral("节点无法启动"),
                           QStringLiteral("The node cannot be started"));

@@ -33,6 +33,16 @@ QJsonObject outbound(const ClientNode &node, const ClientConfigRequest &request)
 
 } // namespace
 
+QByteArray simulatedEngineConfig(const ClientNode &node, bool splitCn)
+{
+    const QJsonObject outbound{{QStringLiteral("tag"), node.tag},
+                               {QStringLiteral("server"), QStringLiteral("127.0.0.1")},
+                               {QStringLiteral("server_port"), node.port}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("outbounds"), QJsonArray{outbound}},
+                                     {QStringLiteral("split_cn"), splitCn}})
+        .toJson(QJsonDocument::Compact);
+}
+
 QByteArray clientConfig(const ClientConfigRequest &request)
 {
     QJsonArray outbounds;

@@ -31,3 +31,8 @@ struct ClientConfigRequest {
 // the top-level "velquin" object (the probe address) and adds its own
 // inbounds, so there are none here.
 QByteArray clientConfig(const ClientConfigRequest &request);
+
+// What echo nodes hand out instead, for the app's simulated engine, which
+// holds a plain TCP connection to the node as its tunnel:
+// {"outbounds":[{"tag":REGION,"server":"127.0.0.1","server_port":PORT}],"split_cn":BOOL}
+QByteArray simulatedEngineConfig(const ClientNode &node, bool splitCn);

@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     backend.apiPort = port;
-    catalogue.open(options, port, nodeServers(options.dataDir, backend.credentials));
+    catalogue.open(options, port, nodeServers(options, backend.credentials));
     quitOnSignals(app);
     consoleLine(QStringLiteral("data in %1; device limit %2; access tokens live %3 s")
                     .arg(options.dataDir)

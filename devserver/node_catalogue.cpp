@@ -35,6 +35,8 @@ const Region regions[NodeCatalogue::maxNodes] = {
     {"AE", "阿联酋", "United Arab Emirates", 118},
 };
 
+constexpr std::chrono::seconds startLimit{15};
+
 } // namespace
 
 QJsonObject CatalogueNode::toJson() const
@@ -83,6 +85,12 @@ void NodeCatalogue::open(const ServerOptions &options, quint16 httpPort, const S
             consoleLine(QStringLiteral("node ") + code + QStringLiteral(": cannot start"));
         _nodes.push_back(node);
     }
+    // The nodes serve before anyone is told the server listens.
+    const QDeadlineTimer deadline(startLimit);
+    for (const CatalogueNode &node : _nodes)
+        if (node.server->running() && !node.server->waitUntilServing(deadline))
+            consoleLine(QStringLiteral("node ") + node.region +
+                        QStringLiteral(": does not take connections"));
     _shape(options.shapeLatency, httpPort);
     for (const CatalogueNode &node : _nodes)
         consoleLine(QStringLiteral("node %1 %2 (%3) on 127.0.0.1:%4, %5%6")

@@ -35,8 +35,8 @@ public:
     using ServerFactory = std::function<NodeServer *(const QString &region, int index)>;
     struct Servers {
         ServerFactory make;
-        // The certificate the nodes present; none for servers without TLS.
-        NodeCertificate certificate;
+        // The certificate the nodes present; none for echo listeners.
+        std::optional<NodeCertificate> certificate;
     };
 
     NodeCatalogue(Database &db, QObject *parent = nullptr);
@@ -51,7 +51,7 @@ public:
     // Finds a node by its id or, ignoring case, its region code.
     CatalogueNode *find(const QString &idOrRegion);
     const std::vector<CatalogueNode> &nodes() const { return _nodes; }
-    const NodeCertificate &certificate() const { return _certificate; }
+    const std::optional<NodeCertificate> &certificate() const { return _certificate; }
     QJsonArray toJson() const;
 
     void setStatus(CatalogueNode &node, const QString &status);
@@ -61,7 +61,7 @@ private:
 
     Database &_db;
     std::vector<CatalogueNode> _nodes;
-    NodeCertificate _certificate;
+    std::optional<NodeCertificate> _certificate;
     LatencyShaper _shaper;
     bool _shaped = false;
 };

@@ -8,6 +8,8 @@
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <utility>
@@ -104,6 +106,20 @@ void NodeEngine::stop()
         delete process;
     }
     _endRun();
+}
+
+bool NodeEngine::waitUntilServing(QDeadlineTimer deadline)
+{
+    while (_process && !deadline.hasExpired()) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, _port);
+        if (probe.waitForConnected(int(std::min<qint64>(deadline.remainingTime(), 1000))))
+            return true;
+        // Also notices the engine ending, which clears _process.
+        if (_process->waitForFinished(25))
+            return false;
+    }
+    return false;
 }
 
 bool NodeEngine::running() const

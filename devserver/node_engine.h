@@ -32,6 +32,7 @@ public:
 
     bool start(quint16 wantedPort) override;
     void stop() override;
+    bool waitUntilServing(QDeadlineTimer deadline) override;
 
     bool running() const override;
     quint16 port() const override { return _port; }

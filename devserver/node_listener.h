@@ -18,6 +18,7 @@ public:
 
     bool start(quint16 wantedPort) override;
     void stop() override;
+    bool waitUntilServing(QDeadlineTimer) override { return running(); }
 
     bool running() const override { return _server.isListening(); }
     quint16 port() const override { return _port; }

@@ -91,11 +91,17 @@ QCoro::Task<QHttpServerResponse> connectNode(Backend &backend, Session session, 
     CatalogueNode *node = backend.catalogue.find(nodeId);
     if (auto refusal = refuseConnect(backend, session, node, nodeId, body))
         co_return std::move(*refusal);
+    const bool splitCn =
+        QUrlQuery(url).queryItemValue(QStringLiteral("split_cn")) == QLatin1String("1");
     const NodeCredential credential = backend.connections.open(session);
+    const auto &certificate = backend.catalogue.certificate();
+    if (!certificate)
+        co_return QHttpServerResponse(
+            "application/json",
+            simulatedEngineConfig({node->region, node->server->port()}, splitCn));
     co_await settle(backend.catalogue, credential.name);
     const QByteArray config = clientConfig(
-        {reachableNodes(backend.catalogue, *node), credential.id, backend.catalogue.certificate(),
-         QUrlQuery(url).queryItemValue(QStringLiteral("split_cn")) == QLatin1String("1"),
+        {reachableNodes(backend.catalogue, *node), credential.id, *certificate, splitCn,
          QStringLiteral("http://127.0.0.1:%1/generate_204").arg(backend.apiPort)});
     co_return QHttpServerResponse("application/json", config);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 
 // One node's front door on 127.0.0.1: what the catalogue starts, stops and
@@ -14,6 +15,10 @@ public:
     virtual bool start(quint16 wantedPort) = 0;
     // Ends the server and every connection it carries.
     virtual void stop() = 0;
+    // Blocks until the started server takes connections; false when it
+    // ended or the deadline passed first. For start-up and the admin
+    // surface only, which answer once the node serves.
+    virtual bool waitUntilServing(QDeadlineTimer deadline) = 0;
 
     virtual bool running() const = 0;
     virtual quint16 port() const = 0;

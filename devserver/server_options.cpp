@@ -41,7 +41,11 @@ std::variant<ServerOptions, OptionsMessage> parseServerOptions(const QStringList
     const QCommandLineOption plain(
         QStringLiteral("no-latency-shaping"),
         QStringLiteral("Serve every node on plain loopback without added delay."));
-    parser.addOptions({port, data, limit, ttl, nodes, plain});
+    const QCommandLineOption echo(
+        QStringLiteral("echo-nodes"),
+        QStringLiteral("Serve each node as a TCP echo listener and hand out the simulated "
+                       "engine's configuration, even when v2ray is installed."));
+    parser.addOptions({port, data, limit, ttl, nodes, plain, echo});
 
     if (!parser.parse(arguments))
         return OptionsMessage{parser.errorText() + QLatin1Char('\n') + parser.helpText(), 2};
@@ -62,6 +66,7 @@ std::variant<ServerOptions, OptionsMessage> parseServerOptions(const QStringList
     options.accessTtlSeconds = *ttlValue;
     options.nodes = *nodesValue;
     options.shapeLatency = !parser.isSet(plain);
+    options.echoNodes = parser.isSet(echo);
     options.dataDir = parser.isSet(data)
                           ? QDir(parser.value(data)).absolutePath()
                           : QDir::home().absoluteFilePath(QStringLiteral(".velquin-dev"));

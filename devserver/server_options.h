@@ -12,6 +12,9 @@ struct ServerOptions {
     int accessTtlSeconds = 900;
     int nodes = 12;
     bool shapeLatency = true;
+    // Nodes as echo listeners handing out the simulated engine's
+    // configuration, even when the engine is installed.
+    bool echoNodes = false;
 
     bool operator==(const ServerOptions &) const = default;
 };

@@ -179,9 +179,11 @@ int Endurance::run()
 
 bool Endurance::_start()
 {
+    // The simulated engine holds plain TCP tunnels: echo nodes serve it.
     if (!_data.isValid() ||
         !_server.start({QStringLiteral("--nodes"), QStringLiteral("4"),
-                        QStringLiteral("--access-ttl"), QString::number(_options.accessTtl)})) {
+                        QStringLiteral("--access-ttl"), QString::number(_options.accessTtl),
+                        QStringLiteral("--echo-nodes")})) {
         say(QStringLiteral("the devserver did not start: ") + _options.devserver);
         return false;
     }
