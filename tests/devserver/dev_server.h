@@ -27,9 +27,20 @@ inline QString text(const QJsonObject &object, const char *key)
 // The devserver process with the sign-up, log-in and node calls of the client.
 class DevServer : public DevServerProcess {
 public:
-    explicit DevServer(QString dataDir)
+    // Echo nodes start at once; the tests of the HTTP side need no more.
+    enum class Nodes { echo, engines };
+
+    explicit DevServer(QString dataDir, Nodes nodes = Nodes::echo)
         : DevServerProcess(QStringLiteral(VELQUIN_DEVSERVER_PATH), std::move(dataDir))
+        , _nodes(nodes)
     {
+    }
+
+    bool start(QStringList extra = {}, Latency latency = Latency::plain)
+    {
+        if (_nodes == Nodes::echo)
+            extra.append(QStringLiteral("--echo-nodes"));
+        return DevServerProcess::start(extra, latency);
     }
 
     // Signs up with a code read from the admin surface; yields the tokens.
@@ -64,4 +75,7 @@ public:
             .json.value(QStringLiteral("nodes"))
             .toArray();
     }
+
+private:
+    Nodes _nodes;
 };

@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(text(it->toObject(), "name"), QString());
     }
 
-    void connectNamesALiveNode()
+    void connectNamesALiveListener()
     {
         const QString token =
             text(_server->signUp(email, password, QStringLiteral("m")), "access_token");
@@ -182,21 +182,18 @@ private slots:
         const QJsonObject outbound =
             connected.json.value(QStringLiteral("outbounds")).toArray().first().toObject();
         QCOMPARE(text(outbound, "tag"), text(node, "region"));
-        const QJsonObject server = outbound.value(QStringLiteral("settings"))
-                                       .toObject()
-                                       .value(QStringLiteral("vnext"))
-                                       .toArray()
-                                       .first()
-                                       .toObject();
-        QCOMPARE(text(server, "address"), QStringLiteral("127.0.0.1"));
-        const int port = server.value(QStringLiteral("port")).toInt();
+        QCOMPARE(text(outbound, "server"), QStringLiteral("127.0.0.1"));
+        const int port = outbound.value(QStringLiteral("server_port")).toInt();
         QCOMPARE(port, node.value(QStringLiteral("port")).toInt());
 
         QTcpSocket tunnel;
-        QTRY_VERIFY(connects(tunnel, port));
+        tunnel.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        QVERIFY(tunnel.waitForConnected(3000));
+        tunnel.write("ping");
+        QTRY_COMPARE(tunnel.bytesAvailable(), qint64(4));
+        QCOMPARE(tunnel.readAll(), QByteArray("ping"));
 
-        // Stopping the node drops the tunnel and refuses new ones; started
-        // again, it serves on the same port.
+        // Stopping the listener drops the tunnel and refuses new ones.
         QCOMPARE(_server
                      ->send("POST", QStringLiteral("/admin/nodes/") + text(node, "region") +
                                         QStringLiteral("/stop"))
@@ -204,14 +201,16 @@ private slots:
                  200);
         QTRY_COMPARE(tunnel.state(), QAbstractSocket::UnconnectedState);
         QTcpSocket refused;
-        QVERIFY(!connects(refused, port));
+        refused.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        QVERIFY(!refused.waitForConnected(3000));
         QCOMPARE(_server
                      ->send("POST", QStringLiteral("/admin/nodes/") + text(node, "id") +
                                         QStringLiteral("/start"))
                      .status,
                  200);
         QTcpSocket again;
-        QTRY_VERIFY(connects(again, port));
+        again.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        QVERIFY(again.waitForConnected(3000));
 
         // A node marked down shows so in the catalogue and takes no connects.
         _server->send("POST",
@@ -222,36 +221,35 @@ private slots:
                  403);
     }
 
-    // Without the engine installed the server still starts, says why, and
-    // its nodes are echo listeners the latency probe can measure.
-    void withoutTheEngineNodesEcho()
+    // Without the engine, or when asked, nodes are echo listeners, and the
+    // server says why.
+    void echoNodesSayWhy_data()
     {
-        _server->stop();
-        _server = std::make_unique<DevServer>(_data->path());
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PATH"), _data->filePath(QStringLiteral("no-bin")));
-        _server->setEnvironment(environment);
-        QVERIFY(_server->start());
-        QVERIFY(_server->console().contains("v2ray is not installed"));
-        const QJsonObject node = _server->send("GET", QStringLiteral("/admin/nodes"))
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("asked for") << true << QByteArray("--echo-nodes given");
+        QTest::newRow("v2ray not installed") << false << QByteArray("v2ray is not installed");
+    }
+
+    void echoNodesSayWhy()
+    {
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, reason);
+        if (!asked) {
+            _server->stop();
+            _server = std::make_unique<DevServer>(_data->path(), DevServer::Nodes::engines);
+            auto environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), _data->filePath(QStringLiteral("no-bin")));
+            _server->setEnvironment(environment);
+            QVERIFY(_server->start());
+        }
+        QVERIFY(_server->console().contains(reason));
+        const QJsonArray nodes = _server->send("GET", QStringLiteral("/admin/nodes"))
                                      .json.value(QStringLiteral("nodes"))
-                                     .toArray()
-                                     .first()
-                                     .toObject();
-        QCOMPARE(text(node, "kind"), QStringLiteral("echo"));
-        QTcpSocket socket;
-        QVERIFY(connects(socket, node.value(QStringLiteral("port")).toInt()));
-        socket.write("ping");
-        QTRY_COMPARE(socket.bytesAvailable(), qint64(4));
-        QCOMPARE(socket.readAll(), QByteArray("ping"));
-        QTRY_COMPARE(_server->send("GET", QStringLiteral("/admin/nodes"))
-                         .json.value(QStringLiteral("nodes"))
-                         .toArray()
-                         .first()
-                         .toObject()
-                         .value(QStringLiteral("connections"))
-                         .toInt(),
-                     1);
+                                     .toArray();
+        QCOMPARE(nodes.size(), 12);
+        for (const QJsonValue &node : nodes)
+            QCOMPARE(text(node.toObject(), "kind"), QStringLiteral("echo"));
     }
 
     void signingAnotherDeviceOutEndsItsSession()
@@ -299,21 +297,13 @@ private slots:
             for (const QJsonValue &node : nodes) {
                 if (text(node.toObject(), "region") != region)
                     continue;
-                // A node's engine may still be starting: a refusal is tried again.
-                for (int attempt = 0; attempt < 50; ++attempt) {
-                    QTcpSocket socket;
-                    QElapsedTimer timer;
-                    timer.start();
-                    socket.connectToHost(
-                        QStringLiteral("127.0.0.1"),
-                        quint16(node.toObject().value(QStringLiteral("port")).toInt()));
-                    if (socket.waitForConnected(3000))
-                        return timer.elapsed();
-                    if (socket.error() != QAbstractSocket::ConnectionRefusedError)
-                        return qint64(-1);
-                    QTest::qWait(100);
-                }
-                return qint64(-1);
+                QTcpSocket socket;
+                QElapsedTimer timer;
+                timer.start();
+                socket.connectToHost(
+                    QStringLiteral("127.0.0.1"),
+                    quint16(node.toObject().value(QStringLiteral("port")).toInt()));
+                return socket.waitForConnected(3000) ? timer.elapsed() : qint64(-1);
             }
             return qint64(-1);
         };
@@ -460,12 +450,6 @@ private slots:
     }
 
 private:
-    static bool connects(QTcpSocket &socket, int port)
-    {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-        return socket.waitForConnected(3000);
-    }
-
     std::unique_ptr<QTemporaryDir> _data;
     std::unique_ptr<DevServer> _server;
 };

@@ -45,9 +45,7 @@ private slots:
     {
         _data = std::make_unique<QTemporaryDir>();
         _server = std::make_unique<DevServer>(_data->path());
-        // These clients never reach a node's engine: the first three nodes
-        // (JP among them, for the admin surface) start quicker than twelve.
-        QVERIFY(_server->start({QStringLiteral("--nodes"), QStringLiteral("3")}));
+        QVERIFY(_server->start());
         _port = quint16(QUrl(_server->baseUrl()).port());
     }
     void cleanup() { _server.reset(); }

@@ -36,7 +36,7 @@ private slots:
     void init()
     {
         _data = std::make_unique<QTemporaryDir>();
-        _server = std::make_unique<DevServer>(_data->path());
+        _server = std::make_unique<DevServer>(_data->path(), DevServer::Nodes::engines);
         QVERIFY(_server->start({QStringLiteral("--nodes"), QStringLiteral("3")}));
         _token = text(_server->signUp(email, password, QStringLiteral("a")), "access_token");
         _nodes = _server->nodes(_token);
@@ -198,7 +198,7 @@ private slots:
             _server->send("POST", QStringLiteral("/admin/nodes/%1/start").arg(region(0))).status,
             200);
         QCOMPARE(adminNode(0).value(QStringLiteral("port")), node(0).value(QStringLiteral("port")));
-        QTRY_VERIFY_WITH_TIMEOUT(fetch(page_(10), first.proxy()), 5000);
+        QVERIFY(fetch(page_(10), first.proxy()));
         QCOMPARE(_lastPeer, QHostAddress(QStringLiteral("127.0.1.1")));
     }
 
