@@ -27,13 +27,18 @@ bool ConnectFigures::sameBesidesLiveFigures(const ConnectFigures &other) const
     moved.up = up;
     moved.pingLabel = pingLabel;
     moved.pingValue = pingValue;
+    moved.latencyKnown = latencyKnown;
     return moved == *this;
 }
 
 QString ConnectFigures::pillText() const
 {
-    const QString name = nodeName + separator + pingLabel;
-    return smartSelect ? smartSelectLabel + separator + name : name;
+    return pillNode() + separator + pingLabel;
+}
+
+QString ConnectFigures::pillNode() const
+{
+    return smartSelect ? smartSelectLabel + separator + nodeName : nodeName;
 }
 
 QString ConnectFigures::cardTitle() const
@@ -77,6 +82,7 @@ ConnectFigures connectFigures(const ConnectionState &connection, const Node &nod
     figures.up = formatSpeed(stats ? std::optional(stats->uploadSpeed) : std::nullopt);
     figures.pingLabel = node.pingLabel();
     figures.pingValue = node.hasLatency() ? QString::number(node.pingMs) : QStringLiteral("—");
+    figures.latencyKnown = node.hasLatency();
     return figures;
 }
 

@@ -32,9 +32,13 @@ struct ConnectFigures {
     SpeedText up;
     QString pingLabel;
     QString pingValue;
+    // False while the node's latency is not known ("—"): drawn muted.
+    bool latencyKnown = false;
 
-    // Desktop pill: "Smart select · Tokyo · 37ms" or "Tokyo · 37ms".
+    // Desktop pill: "Smart select · Tokyo · 37ms" or "Tokyo · 37ms"; the
+    // node part alone is "Smart select · Tokyo" or "Tokyo".
     QString pillText() const;
+    QString pillNode() const;
     // Mobile card: "Smart select" over "Tokyo · 37ms", or "东京" over "Tokyo · 37ms".
     QString cardTitle() const;
     QString cardSubtitle() const;
@@ -71,6 +75,9 @@ class ConnectionView : public QObject {
     Q_PROPERTY(bool smartSelect READ smartSelect NOTIFY changed)
     Q_PROPERTY(QString region READ region NOTIFY changed)
     Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
+    Q_PROPERTY(QString pillNode READ pillNode NOTIFY changed)
+    Q_PROPERTY(QString pingLabel READ pingLabel NOTIFY changed)
+    Q_PROPERTY(bool latencyKnown READ latencyKnown NOTIFY changed)
     Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY changed)
     Q_PROPERTY(QString cardSubtitle READ cardSubtitle NOTIFY changed)
     Q_PROPERTY(QString downValue READ downValue NOTIFY changed)
@@ -96,6 +103,9 @@ public:
     bool smartSelect() const { return _shown.smartSelect; }
     QString region() const { return _shown.region; }
     QString pillText() const { return _shown.pillText(); }
+    QString pillNode() const { return _shown.pillNode(); }
+    QString pingLabel() const { return _shown.pingLabel; }
+    bool latencyKnown() const { return _shown.latencyKnown; }
     QString cardTitle() const { return _shown.cardTitle(); }
     QString cardSubtitle() const { return _shown.cardSubtitle(); }
     QString downValue() const { return _shown.down.value; }

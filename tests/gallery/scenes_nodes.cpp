@@ -3,6 +3,7 @@
 #include "scene_world.h"
 #include "state/app_providers.h"
 #include "state/selected_node_controller.h"
+#include "ui/connection_view.h"
 #include "ui/nodes/node_filter_model.h"
 #include "ui/nodes/nodes_view.h"
 #include "ui/shell/nav_controller.h"
@@ -12,8 +13,9 @@
 
 using namespace std::chrono_literals;
 
-// The nodes page: the sample catalogue, a search, a chosen node, a catalogue
-// still on its way, an empty or failed one, and ten thousand nodes.
+// The nodes page: the sample catalogue, a search, a chosen node, nodes whose
+// latency could not be measured, a catalogue still on its way, an empty or
+// failed one, and ten thousand nodes.
 namespace {
 
 NodesView *nodes(SceneWorld &w)
@@ -66,6 +68,22 @@ const SceneList scenes{
          nodes(w)->setQuery(QStringLiteral("s"));
          co_await w.until([&] { return nodes(w)->model()->rowCount() == 3; },
                           QStringLiteral("three nodes match"));
+     }},
+    {QStringLiteral("nodes-unmeasured"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         // Nothing listens on the discard port: every probe fails.
+         w.backend.answer("GET", QStringLiteral("/v1/nodes"),
+                          FakeAnswer::json(200, manyNodes(8, 9)));
+         co_await openNodes(w, 8);
+     }},
+    {QStringLiteral("connect-unmeasured"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         w.backend.answer("GET", QStringLiteral("/v1/nodes"),
+                          FakeAnswer::json(200, manyNodes(8, 9)));
+         co_await w.launch(SceneWorld::Start::signedIn);
+         co_await w.untilShown(QStringLiteral("点击连接"));
+         co_await w.until([&] { return w.views()->connection()->region().size() == 2; },
+                          QStringLiteral("the catalogue"));
      }},
     {QStringLiteral("nodes-loading"),
      [](SceneWorld &w) -> QCoro::Task<> {

@@ -142,6 +142,9 @@ void TestConnectionView::figures()
     QTEST((QStringList{f.down.value, f.down.unit, f.up.value, f.up.unit, f.pingValue}), "speedRow");
 
     QTEST(f.pillText(), "pill");
+    // The pill draws its node part, then the latency, muted when unknown.
+    QCOMPARE(f.pillNode() + u" · "_s + f.pingLabel, f.pillText());
+    QCOMPARE(f.latencyKnown, node.pingMs > 0);
     QTEST(f.cardTitle(), "cardTitle");
     QTEST(f.cardSubtitle(), "cardSubtitle");
 }

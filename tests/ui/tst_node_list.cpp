@@ -276,7 +276,10 @@ void TestNodeList::signalBars_data()
 {
     QTest::addColumn<qint64>("ms");
     QTest::addColumn<int>("lit");
-    QTest::newRow("unknown") << qint64(0) << 3;
+    // Never measured, or the probe failed: unknown, not the best.
+    QTest::newRow("unknown") << qint64(0) << 0;
+    QTest::newRow("below zero") << qint64(-1) << 0;
+    QTest::newRow("1") << qint64(1) << 3;
     QTest::newRow("39") << qint64(39) << 3;
     QTest::newRow("40") << qint64(40) << 2;
     QTest::newRow("89") << qint64(89) << 2;

@@ -122,7 +122,8 @@ T.RadioButton {
                 Text {
                     anchors.right: parent.right
                     text: tile.pingLabel
-                    color: Theme.scheme.textSecondary
+                    // No lit bar: the latency is not known.
+                    color: tile.bars > 0 ? Theme.scheme.textSecondary : Theme.scheme.textMuted
                     font.family: "Velquin Mono"
                     font.pixelSize: 12
                 }

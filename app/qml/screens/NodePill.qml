@@ -39,14 +39,27 @@ Rectangle {
             color: Theme.scheme.accent
         }
 
-        VelquinLabel {
+        Row {
             anchors.verticalCenter: parent.verticalCenter
-            text: pill.app.connection.pillText
-            textStyle: VelquinText.sm
-            font.weight: Font.DemiBold
-            lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1
-            elide: Text.ElideRight
+
+            VelquinLabel {
+                text: pill.app.connection.pillNode + " · "
+                textStyle: VelquinText.sm
+                font.weight: Font.DemiBold
+                lineHeightMode: Text.ProportionalHeight
+                lineHeight: 1
+                elide: Text.ElideRight
+            }
+
+            // An unknown latency ("—") is muted.
+            VelquinLabel {
+                text: pill.app.connection.pingLabel
+                textStyle: VelquinText.sm
+                font.weight: Font.DemiBold
+                color: pill.app.connection.latencyKnown ? Theme.scheme.text : Theme.scheme.textMuted
+                lineHeightMode: Text.ProportionalHeight
+                lineHeight: 1
+            }
         }
     }
 }

@@ -148,7 +148,8 @@ T.RadioButton {
                 visible: !tile.isDown
                 anchors.verticalCenter: parent.verticalCenter
                 text: tile.pingLabel
-                color: Theme.scheme.textSecondary
+                // No lit bar: the latency is not known.
+                color: tile.bars > 0 ? Theme.scheme.textSecondary : Theme.scheme.textMuted
                 font.family: "Velquin Mono"
                 font.pixelSize: 12
             }
