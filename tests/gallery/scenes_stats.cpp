@@ -9,8 +9,8 @@
 
 using namespace std::chrono_literals;
 
-// The statistics page: a month of usage, no usage at all, and the spinner
-// while the series is on its way.
+// The statistics page: a month of usage, no usage at all, the spinner
+// while the series is on its way, and a request that failed.
 namespace {
 
 QCoro::Task<> openStats(SceneWorld &w)
@@ -33,6 +33,13 @@ const SceneList scenes{
          co_await openStats(w);
          co_await w.until([&] { return !w.views()->stats()->loading(); },
                           QStringLiteral("usage loaded"));
+     }},
+    {QStringLiteral("stats-error"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         w.backend.answer("GET", QStringLiteral("/v1/usage"), FakeAnswer::json(500, {}));
+         co_await openStats(w);
+         co_await w.until([&] { return w.views()->stats()->failed(); },
+                          QStringLiteral("usage failed"));
      }},
     {QStringLiteral("stats-loading"),
      [](SceneWorld &w) -> QCoro::Task<> {

@@ -44,7 +44,7 @@ class TestStatsView : public QObject {
 private slots:
     void showsTheChosenDevicesUsage();
     void deviceThatLeavesTheListReadsAllDevices();
-    void failedRequestShowsNoPointsAndPullTriesAgain();
+    void failedRequestShowsAsFailedAndPullTriesAgain();
 };
 
 void TestStatsView::showsTheChosenDevicesUsage()
@@ -58,6 +58,7 @@ void TestStatsView::showsTheChosenDevicesUsage()
     view.open();
     QVERIFY(view.loading());
     QTRY_VERIFY(!view.loading());
+    QVERIFY(!view.failed());
     QCOMPARE(view.periods().at(0).metrics.at(0).value, QStringLiteral("20.0"));
     QCOMPARE(view.periods().at(0).metrics.at(0).unit, QStringLiteral("GB"));
     QCOMPARE(view.periods().at(1).metrics.at(2).value, QStringLiteral("7.0"));
@@ -114,14 +115,17 @@ void TestStatsView::deviceThatLeavesTheListReadsAllDevices()
     QCOMPARE(view.chartValues().size(), 5);
 }
 
-void TestStatsView::failedRequestShowsNoPointsAndPullTriesAgain()
+void TestStatsView::failedRequestShowsAsFailedAndPullTriesAgain()
 {
     ClientFixture fixture(QStringLiteral("access"), QStringLiteral("refresh"));
     fixture.backend.answer("GET", QStringLiteral("/v1/me"), FakeAnswer::json(200, {}));
     fixture.backend.answer("GET", QStringLiteral("/v1/usage"), FakeAnswer::json(500, {}));
     StatsView view(fixture.providers.get());
     view.open();
+    QVERIFY(!view.failed());
     QTRY_VERIFY(!view.loading());
+    // Failed, not a month without use.
+    QVERIFY(view.failed());
     QVERIFY(view.chartValues().isEmpty());
     QCOMPARE(view.periods().at(0).metrics.at(0).value, QStringLiteral("0.0"));
     QCOMPARE(view.periods().at(0).metrics.at(2).value, QStringLiteral("0.0"));
@@ -131,8 +135,10 @@ void TestStatsView::failedRequestShowsNoPointsAndPullTriesAgain()
     const int summaries = fixture.backend.hits("GET", QStringLiteral("/v1/me"));
     view.refresh();
     QVERIFY(view.refreshing());
+    QVERIFY(!view.failed());
     QTRY_VERIFY(!view.refreshing());
     QTRY_COMPARE(view.chartValues().size(), 2);
+    QVERIFY(!view.failed());
     QCOMPARE(fixture.backend.hits("GET", QStringLiteral("/v1/me")), summaries + 1);
 }
 

@@ -3,10 +3,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velquin
+import Velquin.Controls
 
 // Traffic and time connected: this month, this week and today, and the
 // chart of the last two weeks, for all devices or the one chosen. Pull down
-// to fetch again.
+// to fetch again; a request that failed says so and offers to try again.
 Item {
     id: page
 
@@ -89,8 +90,30 @@ Item {
                 }
             }
 
+            Column {
+                visible: page.app.stats.failed
+                width: parent.width
+                topPadding: 48
+                spacing: 16
+
+                VelquinLabel {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: page.app.text.pick("加载失败,请重试", "Failed to load, retry")
+                    color: Theme.scheme.textMuted
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+
+                VelquinButton {
+                    objectName: "statsRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: page.app.text.pick("重试", "Retry")
+                    onClicked: page.app.stats.refresh()
+                }
+            }
+
             Repeater {
-                model: page.app.stats.periods
+                model: page.app.stats.failed ? [] : page.app.stats.periods
 
                 PeriodCard {
                     required property periodCard modelData
@@ -101,6 +124,7 @@ Item {
             }
 
             UsageChartCard {
+                visible: !page.app.stats.failed
                 width: body.width
                 app: page.app
             }

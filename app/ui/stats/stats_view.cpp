@@ -66,6 +66,11 @@ bool StatsView::loading() const
     return _providers->authProvider()->state().loading || (_usage && _usage->state().isLoading());
 }
 
+bool StatsView::failed() const
+{
+    return !loading() && _usage && _usage->state().hasError();
+}
+
 QList<UsagePoint> StatsView::points() const
 {
     if (!_usage || _usage->state().kind() != AsyncValue<QList<UsagePoint>>::Kind::data)

@@ -16,13 +16,16 @@ class UsageHolder;
 // the chosen device's daily usage (the last 30 points), and the device
 // choice. A page calls open() when it comes on screen and close() when it
 // goes: the usage series is held (and fetched) only while a page is open.
-// A failed request shows as no points. Never throws.
+// A failed request shows as failed, never as figures; refresh() tries again.
+// Never throws.
 class StatsView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Reached through app.stats")
     // The auth state or the series is loading: the page shows a spinner.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The series could not be fetched: the page offers to try again.
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
     // A pull-to-refresh is running.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(QList<PeriodCard> periods READ periods NOTIFY changed)
@@ -44,6 +47,7 @@ public:
     ~StatsView() override;
 
     bool loading() const;
+    bool failed() const;
     bool refreshing() const { return _refreshing; }
     // The points shown: none while loading or after a failure.
     QList<UsagePoint> points() const;
