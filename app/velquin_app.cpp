@@ -6,6 +6,7 @@
 #include "qml_preload.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
+#include "ui/accessible_item_state.h"
 #include "ui/focus_return.h"
 #include "ui/root_flow.h"
 #include "ui/shell/safe_area.h"
@@ -23,6 +24,7 @@ VelquinApp::VelquinApp(Providers *providers, std::unique_ptr<QQmlApplicationEngi
     , _views(std::make_unique<ViewProviders>(providers))
     , _engine(engine ? std::move(engine) : makeQmlEngine())
 {
+    installAccessibleItemStates();
     // The stored sign-in is read while the window is built, so that the
     // splash shows only as long as the keychain takes beyond that.
     _providers->authProvider();
@@ -86,13 +88,14 @@ void VelquinApp::setUp(TrayService *tray, AppLifecycle *lifecycle)
 
     // The keychain's word on a start that showed the sign-in at once; the
     // tray icon and its menu; reading the settings, which applies the
-    // login item and the kill switch; and the notices, which build the
-    // connection controller over every holder it watches. A shown window
-    // gets the first frame of its first real screen out before that work.
+    // login item and the kill switch (their view tells what did not take);
+    // and the notices, which build the connection controller over every
+    // holder it watches. A shown window gets the first frame of its first
+    // real screen out before that work.
     _afterFirstScreen([this, tray] {
         _providers->authProvider()->confirmSignedOut();
         tray->init();
-        _providers->settingsProvider();
+        _views->settings();
         if (_window)
             _watchWhileHidden(tray);
     });

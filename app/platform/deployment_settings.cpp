@@ -1,20 +1,7 @@
 #include "platform/deployment_settings.h"
 
 #include "build_settings.h"
-
-#include <QHostAddress>
-
-namespace {
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-} // namespace
+#include "platform/loopback_host.h"
 
 BaseUrlCheck checkBaseUrl(const QString &variable, const QString &text)
 {
@@ -27,7 +14,7 @@ BaseUrlCheck checkBaseUrl(const QString &variable, const QString &text)
         return rejected(QStringLiteral("it is not an absolute address with a host"));
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") &&
-        !(scheme == QLatin1String("http") && isLoopback(url.host())))
+        !(scheme == QLatin1String("http") && isLoopbackHost(url.host())))
         return rejected(QStringLiteral("it must be https (plain http only on a loopback host)"));
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
         (!url.path().isEmpty() && url.path() != QLatin1String("/")))

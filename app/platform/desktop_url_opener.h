@@ -2,7 +2,7 @@
 
 #include "platform/url_opener.h"
 
-// Opens https addresses in the user's default browser.
+// Opens addresses in the user's default browser, as UrlOpener says.
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl &url) override;

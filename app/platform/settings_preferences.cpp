@@ -17,14 +17,24 @@ std::optional<QString> SettingsPreferences::textValue(const QString &key) const
     return value.toString();
 }
 
-void SettingsPreferences::setBool(const QString &key, bool value)
+bool SettingsPreferences::setBool(const QString &key, bool value)
 {
-    _settings.setValue(key, value);
+    return _write(key, value);
 }
 
-void SettingsPreferences::setText(const QString &key, const QString &value)
+bool SettingsPreferences::setText(const QString &key, const QString &value)
 {
-    _settings.setValue(key, value);
+    return _write(key, value);
+}
+
+bool SettingsPreferences::_write(const QString &key, const QVariant &value)
+{
+    // A QSettings keeps the first error it met for good, so each write asks
+    // a fresh one (they share the file's cache) whether the file took it.
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void SettingsPreferences::remove(const QString &key)

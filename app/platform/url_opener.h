@@ -2,11 +2,13 @@
 
 #include <QUrl>
 
-// Opens web addresses in the user's browser. Only https addresses are opened.
+// Opens web addresses in the user's browser: https addresses, and plain
+// http ones only on a loopback host (a backend on this machine).
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
 
-    // False when the address is not https or the system could not open it.
+    // False when the address is not one of those or the system could not
+    // open it.
     virtual bool open(const QUrl &url) = 0;
 };

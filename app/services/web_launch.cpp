@@ -13,7 +13,8 @@ QUrl webUserCenterTarget(const QString &webBaseUrl, const std::optional<QString>
                 QUrl::StrictMode);
 }
 
-QCoro::Task<> openWebUserCenter(QPointer<ApiClient> client, QString webBaseUrl, UrlOpener *opener)
+QCoro::Task<bool> openWebUserCenter(QPointer<ApiClient> client, QString webBaseUrl,
+                                    UrlOpener *opener)
 {
     std::optional<QString> ticket;
     if (client) {
@@ -27,5 +28,5 @@ QCoro::Task<> openWebUserCenter(QPointer<ApiClient> client, QString webBaseUrl, 
             // Without a ticket the start page opens.
         }
     }
-    opener->open(webUserCenterTarget(webBaseUrl, ticket));
+    co_return opener->open(webUserCenterTarget(webBaseUrl, ticket));
 }

@@ -14,5 +14,7 @@ class UrlOpener;
 QUrl webUserCenterTarget(const QString &webBaseUrl, const std::optional<QString> &ticket);
 
 // Asks for a one-time sign-in ticket and opens the web user centre in the
-// browser. Never fails: without a ticket it opens the start page.
-QCoro::Task<> openWebUserCenter(QPointer<ApiClient> client, QString webBaseUrl, UrlOpener *opener);
+// browser: without a ticket its start page. Never throws; false when the
+// browser could not be asked to open it.
+QCoro::Task<bool> openWebUserCenter(QPointer<ApiClient> client, QString webBaseUrl,
+                                    UrlOpener *opener);

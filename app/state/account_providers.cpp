@@ -71,7 +71,7 @@ QCoro::Task<> DevicesNotifier::_reload()
 {
     if (!_auth->state().isLoggedIn())
         return _load([] { return ready(QList<Device>{}); });
-    return _load([api = _api] { return api->devices(); }, true);
+    return _load([api = _api] { return api->devices(); });
 }
 
 QCoro::Task<> DevicesNotifier::refresh()

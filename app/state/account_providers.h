@@ -40,7 +40,8 @@ public:
     // A quiet reload: no loading state, a failure changes nothing, and a
     // sign-out or a newer load meanwhile wins over it.
     QCoro::Task<> refresh();
-    // Each throws the failure of the call or of the reload after it.
+    // Each throws the failure of the call; the reload after it shows its own
+    // failure in the state.
     QCoro::Task<> rename(QString uuid, QString name);
     QCoro::Task<> forceLogout(QString uuid);
     QCoro::Task<> remove(QString uuid);

@@ -9,18 +9,41 @@
 
 namespace {
 
+using Setting = SettingFailure::Setting;
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// The engine's answer is not awaited and its failure does not matter.
-QCoro::Task<> sendKillSwitch(QPointer<VpnBridge> bridge, bool enabled)
+bool AppSettings::*fieldOf(Setting setting)
 {
-    try {
-        co_await bridge->setKillSwitch(enabled);
-    } catch (...) {
+    switch (setting) {
+    case Setting::autostart:
+        return &AppSettings::autostart;
+    case Setting::autoConnect:
+        return &AppSettings::autoConnect;
+    case Setting::smartRoute:
+        return &AppSettings::smartRoute;
+    case Setting::killSwitch:
+        break;
     }
+    return &AppSettings::killSwitch;
+}
+
+const QString &keyOf(Setting setting)
+{
+    switch (setting) {
+    case Setting::autostart:
+        return SettingsController::autostartKey;
+    case Setting::autoConnect:
+        return SettingsController::autoConnectKey;
+    case Setting::smartRoute:
+        return SettingsController::smartRouteKey;
+    case Setting::killSwitch:
+        break;
+    }
+    return SettingsController::killSwitchKey;
 }
 
 } // namespace
@@ -49,40 +72,51 @@ void SettingsController::_load()
     logLine(QStringLiteral("Settings"),
             QStringLiteral("loaded autoConnect=%1 autostart=%2")
                 .arg(boolText(loaded.autoConnect), boolText(loaded.autostart)));
-    _applyKillSwitch(loaded.killSwitch);
-    _applyAutostart(loaded.autostart);
+    // What the system refuses at start shows as not in force; the stored
+    // choice stays and is tried again at the next start.
+    _applyKillSwitch(loaded.killSwitch, false);
+    if (!_applyAutostart(loaded.autostart))
+        _notApplied(Setting::autostart, loaded.autostart, false);
 }
 
 void SettingsController::setAutostart(bool enabled)
 {
-    if (_change(&AppSettings::autostart, autostartKey, enabled))
-        _applyAutostart(enabled);
+    if (_change(Setting::autostart, enabled) && !_applyAutostart(enabled))
+        _notApplied(Setting::autostart, enabled, true);
 }
 
 void SettingsController::setAutoConnect(bool enabled)
 {
-    if (_change(&AppSettings::autoConnect, autoConnectKey, enabled))
+    if (_change(Setting::autoConnect, enabled))
         logLine(QStringLiteral("Settings"),
                 QStringLiteral("setAutoConnect=%1 persisted").arg(boolText(enabled)));
 }
 
 void SettingsController::setSmartRoute(bool enabled)
 {
-    _change(&AppSettings::smartRoute, smartRouteKey, enabled);
+    _change(Setting::smartRoute, enabled);
 }
 
 void SettingsController::setKillSwitch(bool enabled)
 {
-    if (_change(&AppSettings::killSwitch, killSwitchKey, enabled))
-        _applyKillSwitch(enabled);
+    if (_change(Setting::killSwitch, enabled))
+        _applyKillSwitch(enabled, true);
 }
 
-bool SettingsController::_change(bool AppSettings::*field, const QString &key, bool value)
+bool SettingsController::_change(Setting setting, bool value)
 {
     AppSettings next = _state;
-    next.*field = value;
+    const bool previous = next.*fieldOf(setting);
+    next.*fieldOf(setting) = value;
     _setState(next);
-    return _persist(key, value);
+    if (!_preferences)
+        return false;
+    if (_preferences->setBool(keyOf(setting), value))
+        return true;
+    next.*fieldOf(setting) = previous;
+    _setState(next);
+    _report({setting, SettingFailure::Kind::notStored, value});
+    return false;
 }
 
 void SettingsController::_setState(const AppSettings &state)
@@ -93,23 +127,40 @@ void SettingsController::_setState(const AppSettings &state)
     emit changed();
 }
 
-bool SettingsController::_persist(const QString &key, bool value)
+void SettingsController::_notApplied(Setting setting, bool value, bool restore)
 {
-    if (!_preferences)
-        return false;
-    _preferences->setBool(key, value);
-    return true;
+    AppSettings next = _state;
+    next.*fieldOf(setting) = !value;
+    _setState(next);
+    if (restore && _preferences)
+        _preferences->setBool(keyOf(setting), !value);
+    _report({setting, SettingFailure::Kind::notApplied, value});
 }
 
-void SettingsController::_applyAutostart(bool enabled)
+void SettingsController::_report(const SettingFailure &failure)
 {
-    // A refusal leaves the setting as chosen; the next start tries again.
-    if (_loginItem)
-        _loginItem->setEnabled(enabled);
+    QMetaObject::invokeMethod(
+        this, [this, failure] { emit failed(failure); }, Qt::QueuedConnection);
 }
 
-void SettingsController::_applyKillSwitch(bool enabled)
+bool SettingsController::_applyAutostart(bool enabled)
 {
-    if (_bridge)
-        sendKillSwitch(_bridge, enabled);
+    return !_loginItem || _loginItem->setEnabled(enabled);
+}
+
+QCoro::Task<> SettingsController::_applyKillSwitch(bool enabled, bool restore)
+{
+    if (!_bridge)
+        co_return;
+    const quint64 request = ++_killSwitchRequests;
+    QPointer<SettingsController> self(this);
+    QPointer<VpnBridge> bridge(_bridge);
+    bool refused = false;
+    try {
+        co_await bridge->setKillSwitch(enabled);
+    } catch (...) {
+        refused = true;
+    }
+    if (refused && self && self->_killSwitchRequests == request)
+        self->_notApplied(Setting::killSwitch, enabled, restore);
 }

@@ -15,6 +15,11 @@ QString actionLabel(bool clear, AppLang lang)
                  : pick(lang, u"强制退出", u"Force logout");
 }
 
+QString renameLabel(AppLang lang)
+{
+    return pick(lang, u"重命名", u"Rename");
+}
+
 } // namespace
 
 namespace DeviceRows {
@@ -42,8 +47,7 @@ DeviceRow make(const Device &device, const QString &localId, const QDateTime &no
 
 QList<DeviceMenuEntry> menu(const DeviceRow &row, AppLang lang)
 {
-    QList<DeviceMenuEntry> entries{
-        {QStringLiteral("rename"), pick(lang, u"重命名", u"Rename"), false}};
+    QList<DeviceMenuEntry> entries{{QStringLiteral("rename"), renameLabel(lang), false}};
     if (!row.thisDevice) {
         entries.append({QStringLiteral("forceLogout"), actionLabel(false, lang), false});
         entries.append({QStringLiteral("clear"), actionLabel(true, lang), true});
@@ -75,6 +79,14 @@ std::optional<QString> renameTo(const QString &typed)
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
+}
+
+QString failure(const QString &key, const QString &reason, AppLang lang)
+{
+    const QString action = key == QLatin1String("rename")
+                               ? renameLabel(lang)
+                               : actionLabel(key == QLatin1String("clear"), lang);
+    return action + pick(lang, u"失败:", u" failed: ") + reason;
 }
 
 } // namespace DeviceRows

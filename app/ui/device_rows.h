@@ -50,5 +50,8 @@ QList<DeviceMenuEntry> menu(const DeviceRow &row, AppLang lang);
 DeviceConfirmation confirmation(const DeviceRow &row, bool clear, AppLang lang);
 // The name to send, or nothing when only blanks were given.
 std::optional<QString> renameTo(const QString &typed);
+// What a toast says when the action of a menu key failed, with the reason
+// (the server's message) after it.
+QString failure(const QString &key, const QString &reason, AppLang lang);
 
 } // namespace DeviceRows

@@ -1,5 +1,6 @@
 #include "ui/devices_view.h"
 
+#include "services/auth_api_exception.h"
 #include "state/account_providers.h"
 #include "state/app_text_holder.h"
 #include "state/local_device_id.h"
@@ -145,32 +146,44 @@ QVariantMap DevicesView::confirmation(const QString &uuid, bool clear) const
 void DevicesView::rename(const QString &uuid, const QString &typed)
 {
     if (const auto name = DeviceRows::renameTo(typed))
-        _run(_devices->rename(uuid, *name));
+        _run(_devices->rename(uuid, *name), QStringLiteral("rename"));
 }
 
 void DevicesView::forceLogout(const QString &uuid)
 {
-    _run(_devices->forceLogout(uuid));
+    _run(_devices->forceLogout(uuid), QStringLiteral("forceLogout"));
 }
 
 void DevicesView::clear(const QString &uuid)
 {
-    _run(_devices->remove(uuid));
+    _run(_devices->remove(uuid), QStringLiteral("clear"));
 }
 
-void DevicesView::_run(QCoro::Task<> task)
+void DevicesView::_run(QCoro::Task<> task, const QString &key)
 {
     ++_actionsRunning;
     QPointer<DevicesView> self(this);
-    [](QCoro::Task<> task, QPointer<DevicesView> self) -> QCoro::Task<> {
+    [](QCoro::Task<> task, QPointer<DevicesView> self, QString key) -> QCoro::Task<> {
+        std::optional<AuthApiException> failure;
+        bool failed = false;
         try {
             co_await std::move(task);
+        } catch (const AuthApiException &error) {
+            failure = error;
+            failed = true;
         } catch (...) {
-            // Not shown here: the list stays until the next refresh.
+            failed = true;
         }
-        if (self) {
-            --self->_actionsRunning;
-            self->_rebuild();
-        }
-    }(std::move(task), self);
+        if (!self)
+            co_return;
+        --self->_actionsRunning;
+        self->_rebuild();
+        if (!failed)
+            co_return;
+        const AppText &text = self->_text->state();
+        const QString reason = failure ? text.pick(failure->messageZh(), failure->messageEn())
+                                       : text.pick(QStringLiteral("请稍后重试"),
+                                                   QStringLiteral("please try again later"));
+        emit self->notice(DeviceRows::failure(key, reason, text.lang()));
+    }(std::move(task), self, key);
 }

@@ -51,8 +51,9 @@ private:
 
 // The devices screen: the list's state, the row actions, and the quiet
 // refresh every page-refresh period while the screen is shown. A failed
-// rename, sign-out or removal shows nothing; the list stays until the next
-// refresh.
+// rename, sign-out or removal is told through notice, with the server's
+// reason, even when the screen has been left meanwhile; the list stays as
+// it was.
 class DevicesView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -84,10 +85,13 @@ public:
 signals:
     void changed();
     void shownChanged();
+    // A short notice for a toast, in the language of the moment.
+    void notice(const QString &text);
 
 private:
     void _rebuild();
-    void _run(QCoro::Task<> task);
+    // key names the action in the notice of its failure.
+    void _run(QCoro::Task<> task, const QString &key);
 
     DevicesNotifier *_devices;
     LocalDeviceIdHolder *_localId;

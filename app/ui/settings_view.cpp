@@ -6,20 +6,59 @@
 #include "state/app_text_holder.h"
 #include "state/settings_controller.h"
 #include "state/theme_mode_holder.h"
+#include "ui/toast_center.h"
 #include "ui/update_prompt.h"
 
 #include <QPointer>
 #include <algorithm>
 
-SettingsView::SettingsView(Providers *providers, UpdatePrompt *prompt, QObject *parent)
+namespace {
+
+// The switch's title on the page, in the language of the moment.
+QString titleOf(SettingFailure::Setting setting, const AppText &text)
+{
+    switch (setting) {
+    case SettingFailure::Setting::autostart:
+        return text.pick(QStringLiteral("开机自启"), QStringLiteral("Launch at startup"));
+    case SettingFailure::Setting::autoConnect:
+        return text.pick(QStringLiteral("自动连接"), QStringLiteral("Auto-connect"));
+    case SettingFailure::Setting::smartRoute:
+        return text.pick(QStringLiteral("智能分流"), QStringLiteral("Smart routing"));
+    case SettingFailure::Setting::killSwitch:
+        break;
+    }
+    return QStringLiteral("Kill Switch");
+}
+
+} // namespace
+
+SettingsView::SettingsView(Providers *providers, UpdatePrompt *prompt, ToastCenter *toast,
+                           QObject *parent)
     : QObject(parent)
     , _providers(providers)
     , _prompt(prompt)
+    , _toast(toast)
 {
-    connect(providers->settingsProvider(), &SettingsController::changed, this,
-            &SettingsView::changed);
+    SettingsController *settings = providers->settingsProvider();
+    connect(settings, &SettingsController::changed, this, &SettingsView::changed);
+    connect(settings, &SettingsController::failed, this, [this](const SettingFailure &failure) {
+        _toast->show(failureText(failure, _providers->appTextProvider()->state()));
+    });
     connect(providers->themeModeProvider(), &ThemeModeHolder::changed, this,
             &SettingsView::changed);
+}
+
+QString SettingsView::failureText(const SettingFailure &failure, const AppText &text)
+{
+    const QString title = titleOf(failure.setting, text);
+    if (failure.kind == SettingFailure::Kind::notStored)
+        return text.pick(QStringLiteral("未能保存「%1」的更改").arg(title),
+                         QStringLiteral("Could not save %1").arg(title));
+    if (failure.wanted)
+        return text.pick(QStringLiteral("未能开启「%1」").arg(title),
+                         QStringLiteral("Could not turn on %1").arg(title));
+    return text.pick(QStringLiteral("未能关闭「%1」").arg(title),
+                     QStringLiteral("Could not turn off %1").arg(title));
 }
 
 bool SettingsView::autostart() const
@@ -85,11 +124,22 @@ void SettingsView::close()
 
 void SettingsView::openWebUserCenter()
 {
+    _openWebUserCenter();
+}
+
+QCoro::Task<> SettingsView::_openWebUserCenter()
+{
     const Platform &platform = _providers->platform();
-    if (!platform.urlOpener)
-        return;
-    ::openWebUserCenter(_providers->apiClientProvider(), platform.webBaseUrl.toString(),
-                        platform.urlOpener);
+    QPointer<SettingsView> self(this);
+    bool opened = false;
+    if (platform.urlOpener)
+        opened = co_await ::openWebUserCenter(_providers->apiClientProvider(),
+                                              platform.webBaseUrl.toString(), platform.urlOpener);
+    if (!self || opened)
+        co_return;
+    const AppText &text = _providers->appTextProvider()->state();
+    _toast->show(text.pick(QStringLiteral("无法打开用户中心网页"),
+                           QStringLiteral("Could not open the User Center page")));
 }
 
 void SettingsView::checkForUpdate()

@@ -4,14 +4,18 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AppText;
 class Providers;
+class ToastCenter;
 class UpdatePrompt;
+struct SettingFailure;
 
 // The settings page: the four stored switches, the page's own reading of the
 // dark switch (on only when dark was chosen explicitly), the version, the web
 // user centre and the update check. The page opens and closes it; an update
 // check that ends after the page was closed, even if it was opened again
-// since, shows nothing.
+// since, shows nothing. A setting that did not take is told in a toast from
+// the moment this view exists, whichever page is shown.
 class SettingsView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +28,11 @@ class SettingsView : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
-    SettingsView(Providers *providers, UpdatePrompt *prompt, QObject *parent = nullptr);
+    SettingsView(Providers *providers, UpdatePrompt *prompt, ToastCenter *toast,
+                 QObject *parent = nullptr);
+
+    // What a toast says of a setting that did not take.
+    static QString failureText(const SettingFailure &failure, const AppText &text);
 
     bool autostart() const;
     bool autoConnect() const;
@@ -41,6 +49,8 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
 
+    // Opens the web user centre; a page that cannot be opened is told in a
+    // toast.
     Q_INVOKABLE void openWebUserCenter();
     // Shows the update dialog for a newer version, else a notice.
     Q_INVOKABLE void checkForUpdate();
@@ -53,8 +63,11 @@ signals:
     void notice(const QString &text);
 
 private:
+    QCoro::Task<> _openWebUserCenter();
+
     Providers *_providers;
     UpdatePrompt *_prompt;
+    ToastCenter *_toast;
     int _shown = 0;
     // Moves on with every close: a check begun before it ends silently.
     quint64 _closes = 0;

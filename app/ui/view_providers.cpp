@@ -107,18 +107,20 @@ AccountView *ViewProviders::account()
 
 DevicesView *ViewProviders::devices()
 {
-    if (!_devices)
+    if (!_devices) {
         _devices = new DevicesView(
             _providers->devicesProvider(), _providers->localDeviceIdProvider(),
             _providers->appTextProvider(), _providers->platform().timing.pageRefresh,
             &QDateTime::currentDateTimeUtc, this);
+        connect(_devices, &DevicesView::notice, toast(), &ToastCenter::show);
+    }
     return _devices;
 }
 
 SettingsView *ViewProviders::settings()
 {
     if (!_settings)
-        _settings = new SettingsView(_providers, update(), this);
+        _settings = new SettingsView(_providers, update(), toast(), this);
     return _settings;
 }
 

@@ -191,6 +191,11 @@ class Desktop:
 
         deadline.wait_for(listening, "the devserver")
 
+    def stop_devserver(self):
+        """Stops the devserver, its address kept: velquin's requests then fail
+        until restart_devserver("--port", <its port>) brings it back there."""
+        self._stop(self._devserver)
+
     def restart_devserver(self, *extra):
         """Starts the devserver anew with more options (e.g. "--device-limit", "1"),
         keeping its data; call it before velquin is started."""

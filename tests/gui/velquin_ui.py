@@ -167,6 +167,15 @@ class VelquinUi:
         return node.getState().contains(pyatspi.STATE_CHECKED)
 
     @staticmethod
+    def usable(node):
+        """Which of "enabled" and "sensitive" the element's state holds: both
+        when a screen reader hears it as usable, neither when disabled."""
+        states = node.getState()
+        return {name for name, state in (("enabled", pyatspi.STATE_ENABLED),
+                                         ("sensitive", pyatspi.STATE_SENSITIVE))
+                if states.contains(state)}
+
+    @staticmethod
     def selected(node):
         return node.getState().contains(pyatspi.STATE_SELECTED)
 

@@ -137,7 +137,92 @@ private slots:
         QTRY_COMPARE(engine.calls, QList<Call>{killSwitchCall(false)});
     }
 
-    void systemFailuresAreSwallowed()
+    // A change that did not take goes back, in the state and in the store,
+    // and is reported; a change the store refused is not applied.
+    void aChangeThatDidNotTakeGoesBack_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<bool>("storeRefuses");
+        QTest::addColumn<bool>("loginItemRefuses");
+        QTest::addColumn<bool>("engineRefuses");
+        QTest::addColumn<int>("kind");
+        using S = SettingFailure::Setting;
+        const int notStored = int(SettingFailure::Kind::notStored);
+        const int notApplied = int(SettingFailure::Kind::notApplied);
+        QTest::newRow("login item refuses")
+            << int(S::autostart) << false << true << false << notApplied;
+        QTest::newRow("engine refuses the kill switch")
+            << int(S::killSwitch) << false << false << true << notApplied;
+        QTest::newRow("store refuses launch at log-in")
+            << int(S::autostart) << true << false << false << notStored;
+        QTest::newRow("store refuses auto-connect")
+            << int(S::autoConnect) << true << false << false << notStored;
+        QTest::newRow("store refuses smart routing")
+            << int(S::smartRoute) << true << false << false << notStored;
+        QTest::newRow("store refuses the kill switch")
+            << int(S::killSwitch) << true << false << false << notStored;
+    }
+    void aChangeThatDidNotTakeGoesBack()
+    {
+        QFETCH(int, setting);
+        QFETCH(bool, storeRefuses);
+        QFETCH(bool, loginItemRefuses);
+        QFETCH(bool, engineRefuses);
+        QFETCH(int, kind);
+        using S = SettingFailure::Setting;
+        Fixture fixture;
+        ScriptableEngineHost &engine = fixture.engine;
+        const QHash<int, QString> keys{{int(S::autostart), QStringLiteral("set_autostart")},
+                                       {int(S::autoConnect), QStringLiteral("set_auto_connect")},
+                                       {int(S::smartRoute), QStringLiteral("set_smart_route")},
+                                       {int(S::killSwitch), QStringLiteral("set_kill_switch")}};
+        const QString key = keys.value(setting);
+        // Auto-connect starts off, the others on: each change turns it over.
+        const bool before = S(setting) != S::autoConnect;
+        fixture.preferences.setBool(key, before);
+        Providers providers(fixture.platform());
+        SettingsController *settings = providers.settingsProvider();
+        QTRY_COMPARE(engine.calls.size(), 1);
+        engine.drain();
+        const AppSettings loaded = settings->state();
+        QSignalSpy failures(settings, &SettingsController::failed);
+
+        fixture.preferences.refuseWrites = storeRefuses;
+        fixture.loginItem.refuse = loginItemRefuses;
+        if (engineRefuses)
+            engine.failWith(QStringLiteral("setKillSwitch"), QStringLiteral("E"),
+                            QStringLiteral("refused"));
+        switch (S(setting)) {
+        case S::autostart:
+            settings->setAutostart(!before);
+            break;
+        case S::autoConnect:
+            settings->setAutoConnect(!before);
+            break;
+        case S::smartRoute:
+            settings->setSmartRoute(!before);
+            break;
+        case S::killSwitch:
+            settings->setKillSwitch(!before);
+            break;
+        }
+        QTRY_COMPARE(failures.size(), 1);
+        QCOMPARE(failures.at(0).at(0).value<SettingFailure>(),
+                 (SettingFailure{S(setting), SettingFailure::Kind(kind), !before}));
+        QCOMPARE(settings->state(), loaded);
+        fixture.preferences.refuseWrites = false;
+        QCOMPARE(fixture.preferences.boolValue(key), before);
+        // A value the store refused never reaches the system.
+        QCOMPARE(fixture.loginItem.requests.size(),
+                 S(setting) == S::autostart && !storeRefuses ? 2 : 1);
+        QCOMPARE(engine.calls.size(), S(setting) == S::killSwitch && !storeRefuses ? 2 : 1);
+        engine.drain();
+        QCOMPARE(failures.size(), 1);
+    }
+
+    // At start what the system refuses shows as off; the stored choice stays
+    // and is tried again at the next start.
+    void refusalsAtStartShowWhatIsInForce()
     {
         Fixture fixture;
         fixture.loginItem.refuse = true;
@@ -146,13 +231,42 @@ private slots:
                         QStringLiteral("refused"));
         Providers providers(fixture.platform());
         SettingsController *settings = providers.settingsProvider();
+        QSignalSpy failures(settings, &SettingsController::failed);
+        QTRY_COMPARE(failures.size(), 2);
+        using S = SettingFailure::Setting;
+        const auto notApplied = SettingFailure::Kind::notApplied;
+        QCOMPARE(failures.at(0).at(0).value<SettingFailure>(),
+                 (SettingFailure{S::autostart, notApplied, true}));
+        QCOMPARE(failures.at(1).at(0).value<SettingFailure>(),
+                 (SettingFailure{S::killSwitch, notApplied, true}));
+        const AppSettings inForce{false, false, true, false, true};
+        QCOMPARE(settings->state(), inForce);
+        QVERIFY(fixture.preferences.values.isEmpty());
+    }
+
+    // Only the newest kill-switch request puts the switch back: an older
+    // refusal that answers late changes nothing.
+    void onlyTheNewestKillSwitchRequestGoesBack()
+    {
+        Fixture fixture;
+        ScriptableEngineHost &engine = fixture.engine;
+        Providers providers(fixture.platform());
+        SettingsController *settings = providers.settingsProvider();
         QTRY_COMPARE(engine.calls.size(), 1);
-        settings->setAutostart(false);
+        engine.drain();
+        QSignalSpy failures(settings, &SettingsController::failed);
+        engine.neverAnswer(QStringLiteral("setKillSwitch"));
         settings->setKillSwitch(false);
         QTRY_COMPARE(engine.calls.size(), 2);
-        QCOMPARE(settings->state().autostart, false);
-        QCOMPARE(settings->state().killSwitch, false);
-        QCOMPARE(fixture.loginItem.requests, (QList<bool>{true, false}));
+        engine.answerWith(QStringLiteral("setKillSwitch"), {});
+        settings->setKillSwitch(true);
+        QTRY_COMPARE(engine.calls.size(), 3);
+        engine.drain();
+        engine.failWaiting(QStringLiteral("E"), QStringLiteral("refused"));
+        engine.drain();
+        QVERIFY(failures.isEmpty());
+        QCOMPARE(settings->state().killSwitch, true);
+        QCOMPARE(fixture.preferences.boolValue(QStringLiteral("set_kill_switch")), true);
     }
 
     void withoutPreferencesDefaultsHoldForTheRun()

@@ -16,14 +16,20 @@ std::optional<QString> InMemoryPreferences::textValue(const QString &key) const
     return value.toString();
 }
 
-void InMemoryPreferences::setBool(const QString &key, bool value)
+bool InMemoryPreferences::setBool(const QString &key, bool value)
 {
+    if (refuseWrites)
+        return false;
     values.insert(key, value);
+    return true;
 }
 
-void InMemoryPreferences::setText(const QString &key, const QString &value)
+bool InMemoryPreferences::setText(const QString &key, const QString &value)
 {
+    if (refuseWrites)
+        return false;
     values.insert(key, value);
+    return true;
 }
 
 void InMemoryPreferences::remove(const QString &key)

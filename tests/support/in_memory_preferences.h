@@ -10,10 +10,12 @@ class InMemoryPreferences final : public Preferences {
 public:
     std::optional<bool> boolValue(const QString &key) const override;
     std::optional<QString> textValue(const QString &key) const override;
-    void setBool(const QString &key, bool value) override;
-    void setText(const QString &key, const QString &value) override;
+    bool setBool(const QString &key, bool value) override;
+    bool setText(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
 
     // Everything stored, by key.
     QHash<QString, QVariant> values;
+    // Every write fails and stores nothing, as on a full or read-only disk.
+    bool refuseWrites = false;
 };

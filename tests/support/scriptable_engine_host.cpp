@@ -54,6 +54,13 @@ void ScriptableEngineHost::answerWaiting(const QVariant &value)
         reply.success(value);
 }
 
+void ScriptableEngineHost::failWaiting(const QString &code, const QString &message)
+{
+    const auto waiting = std::exchange(_waiting, {});
+    for (const MethodReply &reply : waiting)
+        reply.error(code, message);
+}
+
 void ScriptableEngineHost::sendStatus(const QVariant &event)
 {
     _messenger->sendEvent(VpnNativeBridge::statusChannel, event);

@@ -30,6 +30,7 @@ public:
     void neverAnswer(const QString &method);
     // Answers the calls that were left waiting.
     void answerWaiting(const QVariant &value = {});
+    void failWaiting(const QString &code, const QString &message);
 
     void sendStatus(const QVariant &event);
     void sendStats(const QVariant &event);

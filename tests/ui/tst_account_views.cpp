@@ -1,10 +1,15 @@
 #include "client_fixture.h"
+#include "drain_events.h"
 #include "recording_url_opener.h"
+#include "scriptable_engine_host.h"
 #include "state/app_text_holder.h"
+#include "state/locale_controller.h"
+#include "state/settings_controller.h"
 #include "state/theme_mode_holder.h"
 #include "ui/device_rows.h"
 #include "ui/devices_view.h"
 #include "ui/settings_view.h"
+#include "ui/toast_center.h"
 #include "ui/update_prompt.h"
 
 #include <QJsonArray>
@@ -50,12 +55,19 @@ private slots:
     void renameSendsTrimmedNameOrNothing_data();
     void renameSendsTrimmedNameOrNothing();
     void listStaysWhileAnActionReloads();
+    void aFailedActionIsToldWithTheServersReason_data();
+    void aFailedActionIsToldWithTheServersReason();
+    void aReloadThatFailsAfterAnActionIsNotTheActions();
     void updatePromptActions_data();
     void updatePromptActions();
     void updateCheckOutcomes_data();
     void updateCheckOutcomes();
     void updateCheckEndsWithThePage();
     void darkSwitchIsOnOnlyWhenChosen();
+    void aSettingThatDidNotTakeIsToldInAToast_data();
+    void aSettingThatDidNotTakeIsToldInAToast();
+    void aWebPageThatCannotOpenIsTold_data();
+    void aWebPageThatCannotOpenIsTold();
 };
 
 void TestAccountViews::menuEntries_data()
@@ -172,6 +184,92 @@ void TestAccountViews::listStaysWhileAnActionReloads()
     QCOMPARE(view.status(), DevicesView::Status::Loaded);
 }
 
+void TestAccountViews::aFailedActionIsToldWithTheServersReason_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("rename") << QStringLiteral("rename") << false
+                            << QStringLiteral("重命名失败:名称太长");
+    QTest::newRow("force logout") << QStringLiteral("forceLogout") << true
+                                  << QStringLiteral("Force logout failed: Device not found");
+    QTest::newRow("clear") << QStringLiteral("clear") << false
+                           << QStringLiteral("清除登录信息失败:设备不存在");
+    QTest::newRow("no reason given")
+        << QStringLiteral("clear") << true
+        << QStringLiteral("Clear login info failed: Request failed (HTTP 500)");
+}
+
+void TestAccountViews::aFailedActionIsToldWithTheServersReason()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, english);
+    QFETCH(QString, told);
+    ClientFixture fixture(token, QStringLiteral("refresh-1"));
+    const QString devicesPath = QStringLiteral("/v1/me/devices");
+    fixture.backend.answer("GET", devicesPath,
+                           deviceList({device(QStringLiteral("d1"), QStringLiteral("A"), true),
+                                       device(QStringLiteral("d2"), QStringLiteral("B"), false)}));
+    const QJsonObject refusal{
+        {QStringLiteral("message_zh"), action == QLatin1String("rename")
+                                           ? QStringLiteral("名称太长")
+                                           : QStringLiteral("设备不存在")},
+        {QStringLiteral("message_en"), action == QLatin1String("rename")
+                                           ? QStringLiteral("Name too long")
+                                           : QStringLiteral("Device not found")}};
+    const FakeAnswer answer = told.contains(QLatin1String("HTTP 500"))
+                                  ? FakeAnswer::json(500, {})
+                                  : FakeAnswer::json(404, refusal);
+    fixture.backend.answer("POST", QStringLiteral("/v1/me/devices/d2/rename"), answer);
+    fixture.backend.answer("POST", QStringLiteral("/v1/me/devices/d2/logout"), answer);
+    fixture.backend.answer("DELETE", QStringLiteral("/v1/me/devices/d2"), answer);
+    if (english)
+        fixture.providers->localeProvider()->set(AppLang::en);
+    DevicesView view(fixture.providers->devicesProvider(),
+                     fixture.providers->localDeviceIdProvider(),
+                     fixture.providers->appTextProvider(), 15s, &QDateTime::currentDateTimeUtc);
+    QTRY_COMPARE(view.status(), DevicesView::Status::Loaded);
+    QSignalSpy notices(&view, &DevicesView::notice);
+    if (action == QLatin1String("rename"))
+        view.rename(QStringLiteral("d2"), QStringLiteral("Phone"));
+    else if (action == QLatin1String("forceLogout"))
+        view.forceLogout(QStringLiteral("d2"));
+    else
+        view.clear(QStringLiteral("d2"));
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.constFirst().constFirst().toString(), told);
+    // The list stays as it was.
+    QCOMPARE(view.status(), DevicesView::Status::Loaded);
+    QCOMPARE(view.model()->rowCount(), 2);
+}
+
+// An action the backend took, whose reload then failed, is not told as a
+// failed action: the list tells of its own failure.
+void TestAccountViews::aReloadThatFailsAfterAnActionIsNotTheActions()
+{
+    ClientFixture fixture(token, QStringLiteral("refresh-1"));
+    const QString devicesPath = QStringLiteral("/v1/me/devices");
+    fixture.backend.answer("GET", devicesPath,
+                           deviceList({device(QStringLiteral("d1"), QStringLiteral("A"), true)}));
+    DevicesView view(fixture.providers->devicesProvider(),
+                     fixture.providers->localDeviceIdProvider(),
+                     fixture.providers->appTextProvider(), 15s, &QDateTime::currentDateTimeUtc);
+    QTRY_COMPARE(view.status(), DevicesView::Status::Loaded);
+    QSignalSpy notices(&view, &DevicesView::notice);
+    fixture.backend.answer("POST", QStringLiteral("/v1/me/devices/d1/rename"),
+                           FakeAnswer::json(200, {}));
+    fixture.backend.answer("GET", devicesPath, FakeAnswer::json(500, {}));
+    view.rename(QStringLiteral("d1"), QStringLiteral("Studio"));
+    QTRY_COMPARE(view.status(), DevicesView::Status::Failed);
+    fixture.backend.answer("GET", devicesPath,
+                           deviceList({device(QStringLiteral("d1"), QStringLiteral("B"), true)}));
+    fixture.backend.answer("POST", QStringLiteral("/v1/me/devices/d1/logout"),
+                           FakeAnswer::json(200, {}));
+    view.forceLogout(QStringLiteral("d1"));
+    QTRY_COMPARE(view.status(), DevicesView::Status::Loaded);
+    QVERIFY(notices.isEmpty());
+}
+
 void TestAccountViews::updatePromptActions_data()
 {
     QTest::addColumn<bool>("mandatory");
@@ -230,7 +328,8 @@ void TestAccountViews::updateCheckOutcomes()
     fixture.backend.answer("GET", QStringLiteral("/version"),
                            FakeAnswer::json(status, {{QStringLiteral("version"), version}}));
     UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
-    SettingsView settings(fixture.providers.get(), &prompt);
+    ToastCenter toast(3s);
+    SettingsView settings(fixture.providers.get(), &prompt, &toast);
     QSignalSpy notices(&settings, &SettingsView::notice);
     QSignalSpy prompts(&prompt, &UpdatePrompt::changed);
     settings.open();
@@ -248,7 +347,8 @@ void TestAccountViews::updateCheckEndsWithThePage()
         "GET", QStringLiteral("/version"),
         FakeAnswer::json(200, {{QStringLiteral("version"), QStringLiteral("2.0.0")}}));
     UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
-    SettingsView settings(fixture.providers.get(), &prompt);
+    ToastCenter toast(3s);
+    SettingsView settings(fixture.providers.get(), &prompt, &toast);
     QSignalSpy notices(&settings, &SettingsView::notice);
     QSignalSpy prompts(&prompt, &UpdatePrompt::changed);
 
@@ -270,7 +370,8 @@ void TestAccountViews::darkSwitchIsOnOnlyWhenChosen()
 {
     ClientFixture fixture;
     UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
-    SettingsView settings(fixture.providers.get(), &prompt);
+    ToastCenter toast(3s);
+    SettingsView settings(fixture.providers.get(), &prompt, &toast);
     ThemeModeHolder *mode = fixture.providers->themeModeProvider();
     mode->setSystemDark(true);
     QVERIFY(mode->isDark());
@@ -282,6 +383,87 @@ void TestAccountViews::darkSwitchIsOnOnlyWhenChosen()
     QVERIFY(settings.smartRoute());
     QVERIFY(settings.killSwitch());
     QCOMPARE(settings.version(), QStringLiteral("v1.2.9"));
+}
+
+void TestAccountViews::aSettingThatDidNotTakeIsToldInAToast_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("engineRefuses");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("engine, Chinese") << false << true << QStringLiteral("未能关闭「Kill Switch」");
+    QTest::newRow("engine, English")
+        << true << true << QStringLiteral("Could not turn off Kill Switch");
+    QTest::newRow("store, Chinese")
+        << false << false << QStringLiteral("未能保存「Kill Switch」的更改");
+    QTest::newRow("store, English")
+        << true << false << QStringLiteral("Could not save Kill Switch");
+}
+
+void TestAccountViews::aSettingThatDidNotTakeIsToldInAToast()
+{
+    QFETCH(bool, english);
+    QFETCH(bool, engineRefuses);
+    QFETCH(QString, told);
+    ClientFixture fixture;
+    ScriptableEngineHost engine(&fixture.test.messenger);
+    UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
+    ToastCenter toast(3s);
+    QSignalSpy shown(&toast, &ToastCenter::shown);
+    SettingsView settings(fixture.providers.get(), &prompt, &toast);
+    QTRY_COMPARE(engine.calls.size(), 1);
+    engine.drain();
+    if (english)
+        fixture.providers->localeProvider()->set(AppLang::en);
+    if (engineRefuses)
+        engine.failWith(QStringLiteral("setKillSwitch"), QStringLiteral("E"),
+                        QStringLiteral("refused"));
+    else
+        fixture.test.preferences.refuseWrites = true;
+    QSignalSpy changes(&settings, &SettingsView::changed);
+    settings.setKillSwitch(false);
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown.constFirst().constFirst().toString(), told);
+    QVERIFY(settings.killSwitch());
+    // Off at once, then back on: the switch moved and came back.
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestAccountViews::aWebPageThatCannotOpenIsTold_data()
+{
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("opened") << false << false << QString();
+    QTest::newRow("refused, Chinese") << true << false << QStringLiteral("无法打开用户中心网页");
+    QTest::newRow("refused, English")
+        << true << true << QStringLiteral("Could not open the User Center page");
+}
+
+void TestAccountViews::aWebPageThatCannotOpenIsTold()
+{
+    QFETCH(bool, refuse);
+    QFETCH(bool, english);
+    QFETCH(QString, told);
+    ClientFixture fixture(token, QStringLiteral("refresh-1"));
+    fixture.backend.answer(
+        "POST", QStringLiteral("/v1/auth/web-ticket"),
+        FakeAnswer::json(200, {{QStringLiteral("ticket"), QStringLiteral("T")}}));
+    fixture.test.urlOpener.refuse = refuse;
+    // An engine that takes the kill switch: no other toast than the page's.
+    ScriptableEngineHost engine(&fixture.test.messenger);
+    if (english)
+        fixture.providers->localeProvider()->set(AppLang::en);
+    UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
+    ToastCenter toast(3s);
+    QSignalSpy shown(&toast, &ToastCenter::shown);
+    SettingsView settings(fixture.providers.get(), &prompt, &toast);
+    settings.openWebUserCenter();
+    QTRY_COMPARE(fixture.test.urlOpener.opened.size(), 1);
+    // Told at once after the opener's answer, or never.
+    drainPostedEvents();
+    QCOMPARE(shown.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(shown.constFirst().constFirst().toString(), told);
 }
 
 QTEST_GUILESS_MAIN(TestAccountViews)
