@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
     ChannelMessenger messenger;
     // Outlives the engine host, which puts the desktop's settings back as it goes.
     const std::unique_ptr<SystemProxy> systemProxy = makeSystemProxy();
-    const std::unique_ptr<QObject> engine = makeEngineHost(&messenger, systemProxy.get());
+    const EngineHost engine = makeEngineHost(&messenger, systemProxy.get());
     KeychainSecureStorage secureStorage(QStringLiteral("Velquin"), timing.keychainJob);
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
@@ -132,6 +132,7 @@ int main(int argc, char *argv[])
     platform.apiBaseUrl = deployment.settings.apiBaseUrl;
     platform.webBaseUrl = deployment.settings.webBaseUrl;
     platform.timing = timing;
+    platform.trafficScope = engine.scope;
     Providers providers(platform);
 
     VelquinApp root(&providers, std::move(qml));

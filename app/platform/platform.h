@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/traffic_scope.h"
 #include "util/clock.h"
 #include "util/timing.h"
 
@@ -38,6 +39,8 @@ struct Platform {
     // The backend's base URL and the web user centre's origin.
     QUrl apiBaseUrl;
     QUrl webBaseUrl;
+    // What the engine host of this run carries.
+    TrafficScope trafficScope = TrafficScope::none;
     // Every period and time limit, and the clock that measures them; tests
     // scale the first and move the second themselves.
     Timing timing;

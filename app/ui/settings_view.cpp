@@ -46,6 +46,7 @@ SettingsView::SettingsView(Providers *providers, UpdatePrompt *prompt, ToastCent
     });
     connect(providers->themeModeProvider(), &ThemeModeHolder::changed, this,
             &SettingsView::changed);
+    connect(providers->appTextProvider(), &AppTextHolder::changed, this, &SettingsView::changed);
 }
 
 QString SettingsView::failureText(const SettingFailure &failure, const AppText &text)
@@ -109,6 +110,25 @@ bool SettingsView::darkChosen() const
 QString SettingsView::version() const
 {
     return _providers->appVersionProvider();
+}
+
+QString SettingsView::killSwitchScope() const
+{
+    const AppText &text = _providers->appTextProvider()->state();
+    switch (_providers->platform().trafficScope) {
+    case TrafficScope::proxyAware:
+        return text.pick(QStringLiteral("当前为系统代理模式:只保护遵循系统代理设置的应用"),
+                         QStringLiteral("System proxy mode: covers only apps that follow the "
+                                        "system proxy settings"));
+    case TrafficScope::wholeMachine:
+        return text.pick(QStringLiteral("当前为全局模式:保护本机全部流量"),
+                         QStringLiteral("System-wide mode: covers all traffic of this computer"));
+    case TrafficScope::none:
+        break;
+    }
+    return text.pick(
+        QStringLiteral("未安装连接引擎:流量不经过节点"),
+        QStringLiteral("No connection engine installed: traffic does not cross a node"));
 }
 
 void SettingsView::open()

@@ -26,6 +26,7 @@ class SettingsView : public QObject {
     Q_PROPERTY(bool killSwitch READ killSwitch WRITE setKillSwitch NOTIFY changed)
     Q_PROPERTY(bool darkChosen READ darkChosen NOTIFY changed)
     Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(QString killSwitchScope READ killSwitchScope NOTIFY changed)
 
 public:
     SettingsView(Providers *providers, UpdatePrompt *prompt, ToastCenter *toast,
@@ -44,6 +45,9 @@ public:
     void setKillSwitch(bool on);
     bool darkChosen() const;
     QString version() const;
+    // What the kill switch covers with the engine of this run, in the
+    // language of the moment.
+    QString killSwitchScope() const;
 
     // A settings page is shown (several may be, one per layout) or goes away.
     Q_INVOKABLE void open();

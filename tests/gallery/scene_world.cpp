@@ -119,6 +119,8 @@ Platform SceneWorld::_platform()
     platform.hostName = QStringLiteral("lin-desktop");
     platform.apiBaseUrl = QUrl(backend.baseUrl());
     platform.webBaseUrl = QUrl(backend.baseUrl());
+    // As a user with the engine installed sees it.
+    platform.trafficScope = TrafficScope::proxyAware;
     return platform;
 }
 

@@ -16,25 +16,26 @@ constexpr quint16 preferredHttpPort = 47661;
 
 } // namespace
 
-std::unique_ptr<QObject> makeEngineHost(ChannelMessenger *messenger, SystemProxy *systemProxy)
+EngineHost makeEngineHost(ChannelMessenger *messenger, SystemProxy *systemProxy)
 {
     if (qEnvironmentVariable("VELQUIN_ENGINE") == QLatin1String("simulated")) {
         qCInfo(lcEngine) << "engine: the simulated engine answers, as asked; no traffic is carried";
-        return std::make_unique<SimulatedEngine>(messenger);
+        return {std::make_unique<SimulatedEngine>(messenger), TrafficScope::none};
     }
 #ifdef Q_OS_LINUX
     const QString program = V2rayEngine::findProgram();
     if (!program.isEmpty()) {
         qCInfo(lcEngine).noquote() << "engine:" << program;
-        return std::make_unique<V2rayEngine>(
-            messenger, systemProxy,
-            V2rayEngine::Options{program, preferredSocksPort, preferredHttpPort},
-            V2rayEngine::Timing{});
+        return {std::make_unique<V2rayEngine>(
+                    messenger, systemProxy,
+                    V2rayEngine::Options{program, preferredSocksPort, preferredHttpPort},
+                    V2rayEngine::Timing{}),
+                TrafficScope::proxyAware};
     }
     qCInfo(lcEngine) << "engine: v2ray is not installed; the simulated engine answers and no "
                         "traffic is carried";
 #else
     Q_UNUSED(systemProxy);
 #endif
-    return std::make_unique<SimulatedEngine>(messenger);
+    return {std::make_unique<SimulatedEngine>(messenger), TrafficScope::none};
 }

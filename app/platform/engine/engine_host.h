@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/traffic_scope.h"
+
 #include <QObject>
 #include <memory>
 
@@ -11,4 +13,9 @@ class SystemProxy;
 // for it or the engine is missing (said in the log, since no traffic is then
 // carried). How traffic reaches the engine is the host's business; nothing
 // above the channels knows which one answers.
-std::unique_ptr<QObject> makeEngineHost(ChannelMessenger *messenger, SystemProxy *systemProxy);
+struct EngineHost {
+    std::unique_ptr<QObject> host;
+    TrafficScope scope = TrafficScope::none;
+};
+
+EngineHost makeEngineHost(ChannelMessenger *messenger, SystemProxy *systemProxy);

@@ -10,11 +10,12 @@ CardRow {
 
     property string title
     property string subtitle
+    property string note
     default property alias trailing: slot.data
 
     topPadding: 14
     bottomPadding: 14
-    Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+    Accessible.name: [title, subtitle, note].filter(part => part.length > 0).join(", ")
 
     RowLayout {
         id: content
@@ -26,6 +27,7 @@ CardRow {
         RowTitle {
             title: row.title
             subtitle: row.subtitle
+            note: row.note
             titleSize: 14
         }
         Item {

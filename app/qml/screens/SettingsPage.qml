@@ -60,6 +60,7 @@ SubScaffold {
             SettingsRow {
                 title: "Kill Switch"
                 subtitle: page.app.text.pick("断线时阻断网络,防止泄露", "Block traffic if the link drops")
+                note: page.app.settings.killSwitchScope
 
                 VelquinSwitch {
                     on: page.app.settings.killSwitch
