@@ -15,7 +15,8 @@ CardRow {
 
     topPadding: 14
     bottomPadding: 14
-    Accessible.name: [title, subtitle, note].filter(part => part.length > 0).join(", ")
+    Accessible.name: title + (subtitle.length > 0 ? ", " + subtitle : "")
+                     + (note.length > 0 ? ", " + note : "")
 
     RowLayout {
         id: content
