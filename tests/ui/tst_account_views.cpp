@@ -467,42 +467,45 @@ void TestAccountViews::aWebPageThatCannotOpenIsTold()
     QCOMPARE(shown.size(), told.isEmpty() ? 0 : 1);
     if (!told.isEmpty())
         QCOMPARE(shown.constFirst().constFirst().toString(), told);
-    void TestAccountViews::killSwitchSaysWhatItCovers_data()
-    {
-        QTest::addColumn<TrafficScope>("scope");
-        QTest::addColumn<QString>("zh");
-        QTest::addColumn<QString>("en");
-        QTest::newRow("system proxy")
-            << TrafficScope::proxyAware
-            << QStringLiteral("当前为系统代理模式:只保护遵循系统代理设置的应用")
-            << QStringLiteral("System proxy mode: covers only apps that "
-                              "follow the system proxy settings");
-        QTest::newRow("whole machine")
-            << TrafficScope::wholeMachine << QStringLiteral("当前为全局模式:保护本机全部流量")
-            << QStringLiteral("System-wide mode: covers all traffic of "
-                              "this computer");
-        QTest::newRow("no engine")
-            << TrafficScope::none << QStringLiteral("未安装连接引擎:流量不经过节点")
-            << QStringLiteral("No connection engine installed: traffic does "
-                              "not cross a node");
-    }
+}
 
-    void TestAccountViews::killSwitchSaysWhatItCovers()
-    {
-        QFETCH(TrafficScope, scope);
-        QFETCH(QString, zh);
-        QFETCH(QString, en);
-        TestPlatform test;
-        test.platform.trafficScope = scope;
-        Providers providers(test.platform);
-        UpdatePrompt prompt(providers.appTextProvider(), nullptr);
-        SettingsView settings(&providers, &prompt);
-        QCOMPARE(settings.killSwitchScope(), zh);
-        QSignalSpy changed(&settings, &SettingsView::changed);
-        providers.localeProvider()->set(AppLang::en);
-        QVERIFY(!changed.isEmpty());
-        QCOMPARE(settings.killSwitchScope(), en);
-    }
+void TestAccountViews::killSwitchSaysWhatItCovers_data()
+{
+    QTest::addColumn<TrafficScope>("scope");
+    QTest::addColumn<QString>("zh");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("system proxy") << TrafficScope::proxyAware
+                                  << QStringLiteral(
+                                         "当前为系统代理模式:只保护遵循系统代理设置的应用")
+                                  << QStringLiteral("System proxy mode: covers only apps that "
+                                                    "follow the system proxy settings");
+    QTest::newRow("whole machine")
+        << TrafficScope::wholeMachine << QStringLiteral("当前为全局模式:保护本机全部流量")
+        << QStringLiteral("System-wide mode: covers all traffic of "
+                          "this computer");
+    QTest::newRow("no engine") << TrafficScope::none
+                               << QStringLiteral("未安装连接引擎:流量不经过节点")
+                               << QStringLiteral("No connection engine installed: traffic does "
+                                                 "not cross a node");
+}
 
-    QTEST_GUILESS_MAIN(TestAccountViews)
+void TestAccountViews::killSwitchSaysWhatItCovers()
+{
+    QFETCH(TrafficScope, scope);
+    QFETCH(QString, zh);
+    QFETCH(QString, en);
+    TestPlatform test;
+    test.platform.trafficScope = scope;
+    Providers providers(test.platform);
+    UpdatePrompt prompt(providers.appTextProvider(), nullptr);
+    ToastCenter toast(3s);
+    SettingsView settings(&providers, &prompt, &toast);
+    QCOMPARE(settings.killSwitchScope(), zh);
+    QSignalSpy changed(&settings, &SettingsView::changed);
+    providers.localeProvider()->set(AppLang::en);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(settings.killSwitchScope(), en);
+}
+
+QTEST_GUILESS_MAIN(TestAccountViews)
 #include "tst_account_views.moc"
