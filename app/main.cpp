@@ -16,6 +16,7 @@
 #include "platform/sleep_monitor.h"
 #include "platform/system_appearance.h"
 #include "platform/system_proxy.h"
+#include "platform/tray_presence.h"
 #include "qml_preload.h"
 #include "services/token_store.h"
 #include "startup_trace.h"
@@ -139,7 +140,8 @@ int main(int argc, char *argv[])
     QQuickWindow *window = root.window();
     if (!window)
         return 1;
-    TrayService trayService(window);
+    const auto trayPresence = makeTrayPresence();
+    TrayService trayService(window, trayPresence.get(), timing.trayWait);
     tray = &trayService;
 
     placeMainWindow(window);

@@ -1,6 +1,7 @@
 #include "system_tray.h"
 
 #include "bridge/log.h"
+#include "platform/tray_presence.h"
 #include "util/display_text.h"
 
 #include <QApplication>
@@ -36,11 +37,16 @@ bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint1
     return false;
 }
 
-TrayService::TrayService(QWindow *window, QObject *parent)
+TrayService::TrayService(QWindow *window, TrayPresence *presence,
+                         std::chrono::milliseconds trayWait, QObject *parent)
     : QObject(parent)
     , _window(window)
+    , _presence(presence)
 {
     _window->installEventFilter(this);
+    _trayWait.setSingleShot(true);
+    _trayWait.setInterval(trayWait);
+    connect(&_trayWait, &QTimer::timeout, this, &TrayService::_noTray);
 }
 
 TrayService::~TrayService() = default;
@@ -58,6 +64,21 @@ void TrayService::init()
     connect(_menu->addAction(QStringLiteral("退出")), &QAction::triggered, this,
             [this] { onTrayMenuItemClick(QStringLiteral("quit")); });
 
+    if (_presence && _presence->present()) {
+        _makeIcon();
+        return;
+    }
+    if (_presence)
+        connect(_presence, &TrayPresence::appeared, this, &TrayService::_makeIcon);
+    if (_window && !_window->isVisible())
+        _trayWait.start();
+}
+
+void TrayService::_makeIcon()
+{
+    if (_tray || _quitting || !_menu)
+        return;
+    _trayWait.stop();
     _tray = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/assets/tray_icon.png")));
     _tray->setToolTip(QStringLiteral("岚蜥 Velquin"));
     _tray->setContextMenu(_menu.get());
@@ -66,10 +87,15 @@ void TrayService::init()
                 if (reason == QSystemTrayIcon::Trigger)
                     _show();
             });
-    // Without a tray host (a bare virtual display) the app still runs, and a
-    // second launch still brings the window back.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        _tray->show();
+    _tray->show();
+}
+
+void TrayService::_noTray()
+{
+    if (_tray || _quitting || !_window || _window->isVisible())
+        return;
+    logLine(QStringLiteral("Tray"), QStringLiteral("no tray to hide in; showing the window"));
+    _show();
 }
 
 void TrayService::_show()
@@ -86,7 +112,7 @@ void TrayService::_show()
 void TrayService::showNotice(const QString &title, const QString &text)
 {
     const QString shown = withoutControls(text);
-    const bool tray = _tray && _tray->isVisible();
+    const bool tray = _tray != nullptr;
     logLine(QStringLiteral("Tray"),
             (tray ? QStringLiteral("notice: ") : QStringLiteral("notice (no tray): ")) + shown);
     if (tray)

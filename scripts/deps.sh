@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ clang-format pkg-config
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-declarative-private-dev qt6-svg-dev
     qt6-httpserver-dev qt6-websockets-dev
-    qcoro-qt6-dev qtkeychain-qt6-dev libglib2.0-dev libsimdjson-dev libqt6sql6-sqlite
+    qcoro-qt6-dev qtkeychain-qt6-dev libglib2.0-dev libsimdjson-dev libqt6sql6-sqlite libxcb1-dev
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qtqml-models

@@ -50,6 +50,9 @@ struct Timing {
     ms engineStopAtExit{3000};
     // A second instance's signal to the first.
     ms instanceSignal{1000};
+    // A start in the tray with no tray to show its icon shows the window
+    // after this, unless a tray has come by then.
+    ms trayWait{10000};
     // One request to the system's keychain.
     ms keychainJob{5000};
 };

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
+#include "fake_tray_presence.h"
 #include "platform/app_lifecycle.h"
 #include "scriptable_engine_host.h"
 #include "state/app_providers.h"
@@ -26,6 +27,9 @@ private slots:
     void teardownNeverWaitsLongerThanItsLimit_data();
     void teardownNeverWaitsLongerThanItsLimit();
     void closeButtonOnlyHides();
+    void trayIconComesWithTheTray();
+    void hiddenStartWithoutATrayShowsTheWindow_data();
+    void hiddenStartWithoutATrayShowsTheWindow();
     void setUpAppliesTheSettings_data();
     void setUpAppliesTheSettings();
     void fontsComeAfterTheFirstFrame_data();
@@ -98,6 +102,50 @@ void TestVelquinApp::closeButtonOnlyHides()
     QVERIFY(!app.window()->isVisible());
     tray._show();
     QVERIFY(app.window()->isVisible());
+}
+
+void TestVelquinApp::trayIconComesWithTheTray()
+{
+    VelquinApp app(_providers.get());
+    FakeTrayPresence presence;
+    TrayService tray(app.window(), &presence, 30ms);
+    tray.init();
+    QVERIFY(!tray.hasIcon());
+    // The panel starts after the app, before the wait is out.
+    presence.appear();
+    QVERIFY(tray.hasIcon());
+    // A few of the wait's periods: the window stays in the tray.
+    QTest::qWait(120);
+    QVERIFY(!app.window()->isVisible());
+
+    // A tray there from the start takes the icon at once.
+    FakeTrayPresence there;
+    there.appear();
+    TrayService second(app.window(), &there, 30ms);
+    second.init();
+    QVERIFY(second.hasIcon());
+}
+
+void TestVelquinApp::hiddenStartWithoutATrayShowsTheWindow_data()
+{
+    QTest::addColumn<bool>("presence");
+    QTest::newRow("a desktop that may get a tray") << true;
+    QTest::newRow("one known to have none") << false;
+}
+
+void TestVelquinApp::hiddenStartWithoutATrayShowsTheWindow()
+{
+    QFETCH(bool, presence);
+    VelquinApp app(_providers.get());
+    FakeTrayPresence none;
+    TrayService tray(app.window(), presence ? &none : nullptr, 30ms);
+    tray.init();
+    QVERIFY(!app.window()->isVisible());
+    QTRY_VERIFY(app.window()->isVisible());
+    QVERIFY(!tray.hasIcon());
+    // A tray that comes later still gets the icon.
+    none.appear();
+    QCOMPARE(tray.hasIcon(), presence);
 }
 
 namespace {

@@ -6,6 +6,7 @@ SIDEBAR = ["连接", "节点", "统计", "设置", "联系我们"]
 ACCOUNT = "我的"
 TITLE = "heading"
 SIGN_IN = "登录"
+TRAY_MENU = ["显示主界面", None, "退出"]
 
 
 def is_dark(ui):
@@ -100,6 +101,32 @@ def closing_hides_and_second_launch_shows(s):
     wait(lambda: second.poll() is not None, "the second launch to hand over and end")
     assert second.returncode == 0, f"the second launch ended with {second.returncode}"
     ui.wait_window(True)
+
+
+@scenario
+def panel_that_starts_later_gets_the_tray_icon(s):
+    s.store_session()
+    ui = s.launch("--autostart")
+    assert not ui.window_shown(), "a start at log-in showed the window"
+    # The panel comes up after the app, as it often does at log-in.
+    s.desktop.start_status_notifier_host()
+    tray = ui.tray_menu()
+    assert tray.entries() == TRAY_MENU, f"tray menu: {tray.entries()}"
+    tray.click("显示主界面")
+    ui.wait_window(True)
+    show_home(ui)
+
+
+@scenario
+def hidden_start_without_a_tray_shows_the_window(s):
+    s.store_session()
+    ui = s.launch("--autostart")
+    # Nobody could reach an app with no window and no icon.
+    ui.wait_window(True, seconds=40)
+    show_home(ui)
+    # An XEmbed tray that comes after that still gets the icon.
+    s.desktop.start_tray()
+    wait(ui.tray_icon_docked, "the icon in the tray")
 
 
 @scenario

@@ -251,6 +251,14 @@ class VelquinUi:
         finally:
             screen.close()
 
+    def tray_icon_docked(self):
+        """An XEmbed tray (start_tray) has taken in this process's icon."""
+        screen = self.desktop.screen()
+        try:
+            return bool(screen.docked_windows_of(self.process.pid))
+        finally:
+            screen.close()
+
     def wait_window(self, shown, seconds=PATIENCE):
         Deadline(seconds).wait_for(lambda: self.window_shown() == shown,
                                    "window shown" if shown else "window hidden")

@@ -27,6 +27,22 @@ class Screen:
                 found.append(window)
         return found
 
+    def docked_windows_of(self, pid):
+        """The windows of the process inside another client's window: its icons
+        that an XEmbed tray has taken in."""
+        found = []
+
+        def visit(window, top):
+            for child in window.query_tree().children:
+                value = child.get_full_property(self._pid, Xatom.CARDINAL)
+                if not top and value is not None and pid in value.value:
+                    found.append(child)
+                visit(child, False)
+
+        for window in self._root.query_tree().children:
+            visit(window, False)
+        return found
+
     def is_mapped(self, window):
         return window.get_attributes().map_state == X.IsViewable
 
