@@ -56,8 +56,10 @@ const SceneList scenes{
     {QStringLiteral("device-limit"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch(SceneWorld::Start::signedIn);
-         w.providers()->deviceLimitProvider()->set(DeviceLimit{3});
+         // The sample account's three devices are one too many.
+         w.providers()->deviceLimitProvider()->set(DeviceLimit{2});
          co_await untilScreen(w, RootScreen::deviceLimit);
+         co_await w.untilShown(QStringLiteral("移除最久未用"));
      }},
     {QStringLiteral("home-connect"), homeAt(NavView::connect, "连接")},
     {QStringLiteral("home-servers"), homeAt(NavView::servers, "节点")},
