@@ -223,8 +223,7 @@ QCoro::Task<ControlReply> ControlServer::_disconnect()
     co_await _waitForPhase([](VpnPhase phase) { return phase != VpnPhase::connecting; }, deadline);
     if (!self)
         co_return {};
-    if (connection->state().phase == VpnPhase::on)
-        connection->toggle();
+    connection->stayOff();
     co_await _waitForPhase([](VpnPhase phase) { return phase == VpnPhase::off; }, deadline);
     if (!self)
         co_return {};

@@ -16,7 +16,8 @@ class QLocalSocket;
 // connection, from this user's processes only, mapped onto what the window
 // does. Status reads the state holders; connect is the connect button (with
 // a node code, the nodes page's pick first); disconnect is the button while
-// on; quit asks for the orderly exit. Connect and disconnect reply once the
+// on and drops a reconnect that waits for the system; quit asks for the
+// orderly exit. Connect and disconnect reply once the
 // phase has settled, or when the time a connect attempt and an engine stop
 // may take has passed.
 class ControlServer : public QObject {

@@ -80,6 +80,19 @@ void ConnectionController::toggle()
     }
 }
 
+void ConnectionController::stayOff()
+{
+    if (_state.phase == VpnPhase::on) {
+        toggle();
+        return;
+    }
+    if (_state.phase == VpnPhase::off && _resumeNode) {
+        _resumeNode.reset();
+        // The notice that it waits for the network is no longer true.
+        _publish({VpnPhase::off, {}, std::nullopt});
+    }
+}
+
 QCoro::Task<> ConnectionController::onNodeChanged()
 {
     if (_state.phase == VpnPhase::off) {
@@ -194,8 +207,8 @@ QCoro::Task<bool> ConnectionController::_disconnect(bool revokeCredential)
 {
     QPointer<ConnectionController> self(this);
     const Generation::Token stop = _attempt.next();
-    if (revokeCredential && _connectApi && _currentNode && !_currentNode->id.isEmpty())
-        _backendDisconnect(_connectApi, _currentNode->id);
+    if (revokeCredential)
+        _backendDisconnect();
     _stopElapsed();
     _stopWatchdog();
     co_await _stopEngine(stop);
@@ -220,9 +233,13 @@ QCoro::Task<> ConnectionController::_stopEngine(Generation::Token stop)
     }
 }
 
-QCoro::Task<> ConnectionController::_backendDisconnect(QPointer<ConnectApi> api, QString nodeId)
+QCoro::Task<> ConnectionController::_backendDisconnect()
 {
+    if (!_connectApi || !_currentNode || _currentNode->id.isEmpty())
+        co_return;
     QPointer<ConnectionController> self(this);
+    const QPointer<ConnectApi> api(_connectApi);
+    const QString nodeId = _currentNode->id;
     try {
         const QString deviceId = co_await _c.deviceIdentity->deviceId();
         if (self && api)

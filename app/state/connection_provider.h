@@ -42,8 +42,8 @@ class VpnBridge;
 // the engine fell back from on, and whatever the engine answers or not.
 //
 // Sleep, or the loss of the network, stops a connection in order and
-// remembers its node; once the system is awake and has a network again it
-// connects there once, without counting that as one of the watchdog's
+// remembers its node (sleep also tells the backend, as a user stop does); once the system is awake
+// and has a network again it connects there once, without counting that as one of the watchdog's
 // reconnects. Until then the message says it waits for the network. Any
 // connect or disconnect of the user's own drops that reconnect.
 class ConnectionController : public QObject {
@@ -76,6 +76,9 @@ public:
 
     // The connect button: off connects, on disconnects, connecting is ignored.
     void toggle();
+    // The user wants the connection off: on disconnects as the button does,
+    // off drops a reconnect that waits for the system, connecting is ignored.
+    void stayOff();
     // The user picked another node: reconnect to it when connecting or on.
     QCoro::Task<> onNodeChanged();
     // The application came to the foreground (true) or went to the background.
@@ -94,7 +97,8 @@ private:
     // False when a newer attempt overtook it while the engine stopped.
     QCoro::Task<bool> _disconnect(bool revokeCredential = false);
     QCoro::Task<> _stopEngine(Generation::Token stop);
-    QCoro::Task<> _backendDisconnect(QPointer<ConnectApi> api, QString nodeId);
+    // Tells the backend the device left the node of the last fetch; best effort.
+    QCoro::Task<> _backendDisconnect();
     void _onKernelStatus(VpnStatus status);
     void _onStats(const VpnStatsEvent &event);
     void _onAuthChanged();

@@ -28,9 +28,12 @@ QCoro::Task<> ConnectionController::_onGoingToSleep()
     logLine(QStringLiteral("Power"),
             QStringLiteral("going to sleep while %1 → stopping, %2 follows on waking")
                 .arg(phaseName(_state.phase), printable(_nodeInUse().region)));
-    // The system sleeps once the engine has stopped.
+    // The system sleeps once the engine has stopped and, as after a stop of
+    // the user's, the backend has heard that the device left the node.
     const SleepMonitor::Hold hold = _c.sleep->holdSleep();
+    QCoro::Task<> left = _backendDisconnect();
     co_await _suspend();
+    co_await left;
 }
 
 void ConnectionController::_onWokeUp()

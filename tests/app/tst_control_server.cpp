@@ -33,6 +33,8 @@ private slots:
     void statusFollowsTheLanguage();
     void disconnectStopsTheEngine_data();
     void disconnectStopsTheEngine();
+    void disconnectDropsAWaitingReconnect_data();
+    void disconnectDropsAWaitingReconnect();
     void quitAsksForTheExitAndWaitsForIt();
     void hostileRequestsGetAnAnswer_data();
     void hostileRequestsGetAnAnswer();
@@ -196,6 +198,39 @@ void TestControlServer::disconnectStopsTheEngine()
     QCOMPARE(outcome.out, u"已断开连接\n"_s);
     QCOMPARE(_f->phase(), VpnPhase::off);
     QCOMPARE(_f->host.methods().contains(u"stop"_s), on);
+}
+
+void TestControlServer::disconnectDropsAWaitingReconnect_data()
+{
+    QTest::addColumn<bool>("sleep");
+    QTest::newRow("asleep") << true;
+    QTest::newRow("without a network") << false;
+}
+
+void TestControlServer::disconnectDropsAWaitingReconnect()
+{
+    QFETCH(bool, sleep);
+    QVERIFY(_f->connectAndGoOn());
+    if (sleep)
+        _f->test.sleep.sleep();
+    else
+        _f->test.network.setReachable(false);
+    QTRY_COMPARE(_f->phase(), VpnPhase::off);
+    QVERIFY(_f->controller()->reconnectPending());
+
+    const ControlOutcome outcome = run({u"--disconnect"_s});
+    QCOMPARE(outcome.exit, ControlExit::ok);
+    QCOMPARE(outcome.out, u"已断开连接\n"_s);
+    QVERIFY(!_f->controller()->reconnectPending());
+    // Nothing is left that says it waits for the network.
+    QCOMPARE(_f->controller()->state().message, std::nullopt);
+
+    _f->test.network.setReachable(true);
+    if (sleep)
+        _f->test.sleep.wake();
+    _f->host.drain();
+    QCOMPARE(_f->starts().size(), 1);
+    QCOMPARE(_f->phase(), VpnPhase::off);
 }
 
 void TestControlServer::quitAsksForTheExitAndWaitsForIt()

@@ -19,6 +19,7 @@ class TestConnectionRecovery : public QObject {
 private slots:
     void sleepAndWake_data();
     void sleepAndWake();
+    void sleepTellsTheBackendBeforeTheSystemSleeps();
     void networkLossWhileOnWaitsForItsReturn();
     void userActionWhileWaiting_data();
     void userActionWhileWaiting();
@@ -100,6 +101,26 @@ void TestConnectionRecovery::sleepAndWake()
     QTRY_COMPARE(f.phase(), VpnPhase::on);
     QCOMPARE(f.controller()->state().elapsed, std::chrono::milliseconds(0));
     QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
+}
+
+void TestConnectionRecovery::sleepTellsTheBackendBeforeTheSystemSleeps()
+{
+    ConnectionFixture f;
+    QVERIFY(f.connectAndGoOn());
+    const QString left = QStringLiteral("/v1/nodes/n-jp/disconnect");
+    FakeAnswer held = FakeAnswer::json(200, {});
+    held.held = true;
+    f.backend.answer("POST", left, held);
+
+    f.test.sleep.sleep();
+    QTRY_COMPARE(f.backend.hits("POST", left), 1);
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    f.host.drain();
+    // The device is not left online on the backend while the machine sleeps.
+    QCOMPARE(f.test.sleep.sleepsAllowed, 0);
+    f.backend.releaseHeld();
+    QTRY_COMPARE(f.test.sleep.sleepsAllowed, 1);
+    QCOMPARE(f.backend.hits("POST", left), 1);
 }
 
 void TestConnectionRecovery::networkLossWhileOnWaitsForItsReturn()
