@@ -1,9 +1,9 @@
 #include "bridge/log.h"
 
+#include "platform/private_folder.h"
 #include "util/printable.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -41,10 +41,14 @@ std::unique_ptr<QFile> _openLogFile()
     const QString home = qEnvironmentVariable("HOME");
     if (home.isEmpty())
         return nullptr;
+    // What the app logs (nodes, errors, the account's doings) is the user's alone.
     const QString dir = home + QStringLiteral("/.velquin");
-    if (!QDir().mkpath(dir))
+    if (!makeOwnFolderPrivate(dir))
         return nullptr;
-    auto file = std::make_unique<QFile>(dir + QStringLiteral("/velquin.log"));
+    const QString path = dir + QStringLiteral("/velquin.log");
+    if (!makeOwnFilePrivate(path))
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return nullptr;
     const QByteArray banner = QStringLiteral("=== session %1 ===\n").arg(bannerTime()).toUtf8();

@@ -22,3 +22,15 @@ FolderTrust checkPrivateFolder(const QString &path);
 // Makes path with mode 0700 when it is missing (its parent must exist), then
 // checks it. A folder that is already there is judged, never repaired.
 FolderTrust makePrivateFolder(const QString &path);
+
+// For what the app keeps in the user's home: makes path and any missing
+// parents, then closes the folder itself to other users (mode 0700), also
+// when an earlier run left it open. A symbolic link, or a folder of another
+// user, is used as it is. False when path is no folder afterwards.
+bool makeOwnFolderPrivate(const QString &path);
+
+// Makes the file at path when it is missing, and leaves it readable and
+// writable by its owner alone (mode 0600). A symbolic link is not followed
+// and a file of another user is not changed. False when either holds or the
+// file cannot be made.
+bool makeOwnFilePrivate(const QString &path);

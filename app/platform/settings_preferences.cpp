@@ -1,5 +1,21 @@
 #include "platform/settings_preferences.h"
 
+#include "platform/private_folder.h"
+
+#include <QFileInfo>
+
+SettingsPreferences::SettingsPreferences()
+{
+#ifndef Q_OS_DARWIN
+    // The folder is this app's own (macOS keeps every app's file in one
+    // shared folder, guarded by the system). A file that is there keeps its
+    // mode when QSettings rewrites it.
+    const QFileInfo file(_settings.fileName());
+    if (makeOwnFolderPrivate(file.absolutePath()))
+        makeOwnFilePrivate(file.absoluteFilePath());
+#endif
+}
+
 std::optional<bool> SettingsPreferences::boolValue(const QString &key) const
 {
     const QVariant value = _settings.value(key);

@@ -1,12 +1,14 @@
 #include "bridge/log.h"
 #include "recording_log_sink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTest, "velquin.test")
@@ -60,6 +62,8 @@ private slots:
     void timeStampPads();
     void firstLineReplacesPreviousRun();
     void linesKeepCallingOrder();
+    void fileAndFolderAreTheUsersAlone_data();
+    void fileAndFolderAreTheUsersAlone();
     void outsideTextCannotForgeALine();
     void withoutUsableHomePrintsOnly_data();
     void withoutUsableHomePrintsOnly();
@@ -129,6 +133,35 @@ void TestLog::linesKeepCallingOrder()
     QCOMPARE(line.match(lines[1]).captured(2), QStringLiteral("first"));
     QCOMPARE(line.match(lines[2]).captured(1), QStringLiteral("Watchdog"));
     QCOMPARE(line.match(lines[2]).captured(2), QStringLiteral("second"));
+}
+
+void TestLog::fileAndFolderAreTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("earlierRun");
+    QTest::newRow("first run") << false;
+    QTest::newRow("after a run that left them open") << true;
+}
+
+void TestLog::fileAndFolderAreTheUsersAlone()
+{
+    QFETCH(bool, earlierRun);
+    const QString folder = _home->filePath(QStringLiteral(".velquin"));
+    const QString path = folder + QStringLiteral("/velquin.log");
+    if (earlierRun) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    }
+    DiagnosticLog log;
+    captureStdout([&] { log.write(QStringLiteral("Connect"), QStringLiteral("node=JP")); });
+    QCOMPARE(fileLines(_home->path()).size(), 2);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
 }
 
 void TestLog::outsideTextCannotForgeALine()

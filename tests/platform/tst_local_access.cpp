@@ -31,7 +31,8 @@ mode_t modeOf(const QString &path)
 } // namespace
 
 // Who may reach the control socket: a folder only this user can enter, and a
-// peer that runs as this user.
+// peer that runs as this user; and what the app keeps in the home folder is
+// the user's alone.
 class TestLocalAccess : public QObject {
     Q_OBJECT
 private slots:
@@ -39,6 +40,8 @@ private slots:
     void judgesWhatIsThere_data();
     void judgesWhatIsThere();
     void refusesAFolderOfAnotherUser();
+    void closesTheAppsOwnFiles_data();
+    void closesTheAppsOwnFiles();
     void peerRunsAsThisUser();
     void peerOfAnotherUserIsRefused();
 };
@@ -114,6 +117,60 @@ void TestLocalAccess::refusesAFolderOfAnotherUser()
     QCOMPARE(::chown(QFile::encodeName(path).constData(), otherUser, otherUser), 0);
     QCOMPARE(checkPrivateFolder(path), FolderTrust::wrongOwner);
     QCOMPARE(makePrivateFolder(path), FolderTrust::wrongOwner);
+}
+
+void TestLocalAccess::closesTheAppsOwnFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("missing") << QStringLiteral("missing") << true;
+    QTest::newRow("left open") << QStringLiteral("open") << true;
+    QTest::newRow("link to an open file") << QStringLiteral("link") << false;
+    QTest::newRow("file of another user") << QStringLiteral("other") << false;
+}
+
+void TestLocalAccess::closesTheAppsOwnFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, closed);
+    if (kind == QLatin1String("other") && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QTemporaryDir root;
+    // Made with its parents, or closed when an earlier run left it open.
+    const QString folder = root.filePath(QStringLiteral("home/.velquin"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QVERIFY(makeOwnFolderPrivate(folder));
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QVERIFY(makeOwnFolderPrivate(root.filePath(QStringLiteral("fresh/a/b"))));
+    QCOMPARE(modeOf(root.filePath(QStringLiteral("fresh/a/b"))), mode_t(0700));
+
+    const QString path = folder + QStringLiteral("/velquin.log");
+    const QString target = root.filePath(QStringLiteral("elsewhere"));
+    if (kind != QLatin1String("missing")) {
+        QFile file(kind == QLatin1String("link") ? target : path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(file.fileName()).constData(), 0644), 0);
+    }
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(target, path));
+    if (kind == QLatin1String("other"))
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), otherUser, otherUser), 0);
+
+    QCOMPARE(makeOwnFilePrivate(path), closed);
+    if (closed) {
+        QCOMPARE(modeOf(path), mode_t(0600));
+    } else {
+        // Nothing that is not the app's own changes.
+        QCOMPARE(modeOf(kind == QLatin1String("link") ? target : path), mode_t(0644));
+    }
+    if (kind != QLatin1String("missing")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
+    }
 }
 
 void TestLocalAccess::peerRunsAsThisUser()

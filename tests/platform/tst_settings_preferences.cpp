@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // The preferences in QSettings' own file, in a folder of the test's.
 class TestSettingsPreferences : public QObject {
@@ -53,7 +55,38 @@ private slots:
         QVERIFY(QFileInfo(path).isFile());
     }
 
+    // What the store says (the session's presence, the settings) is the
+    // user's alone, also when an earlier run left it open to everyone.
+    void storeIsTheUsersAlone()
+    {
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        {
+            SettingsPreferences preferences;
+            QVERIFY(preferences.setBool(QStringLiteral("set_kill_switch"), false));
+        }
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(file), mode_t(0600));
+
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        SettingsPreferences preferences;
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(file), mode_t(0600));
+        QCOMPARE(preferences.boolValue(QStringLiteral("set_kill_switch")), false);
+        // Rewriting the file keeps it closed.
+        QVERIFY(preferences.setText(QStringLiteral("selected_node_code"), QStringLiteral("JP")));
+        QCOMPARE(modeOf(file), mode_t(0600));
+    }
+
 private:
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 07777;
+    }
+
     QTemporaryDir _home;
 };
 
