@@ -7,6 +7,9 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <set>
+#include <simdjson.h>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -86,8 +89,35 @@ QByteArray line(const QJsonObject &object)
     return safe.toUtf8() + '\n';
 }
 
+// Whether an object anywhere in the value names a key twice. Which of the
+// two a reader takes is left open (QJsonDocument keeps the last in silence),
+// so a line that says two things is not read either way.
+bool repeatsAKey(simdjson::dom::element value)
+{
+    if (value.is_object()) {
+        // Held here: a range over the temporary result would outlive it.
+        const simdjson::dom::object object = value.get_object().value_unsafe();
+        std::set<std::string_view> keys;
+        for (const auto field : object) {
+            if (!keys.insert(field.key).second || repeatsAKey(field.value))
+                return true;
+        }
+    } else if (value.is_array()) {
+        const simdjson::dom::array array = value.get_array().value_unsafe();
+        for (const auto item : array) {
+            if (repeatsAKey(item))
+                return true;
+        }
+    }
+    return false;
+}
+
 std::optional<QJsonObject> object(QByteArrayView line)
 {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(line.data(), size_t(line.size())).get(root) || repeatsAKey(root))
+        return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -88,6 +88,12 @@ void TestControlCodec::hostileRequestsAreRefused_data()
     QTest::newRow("at the cap") << QByteArray(R"({"command":"status"})") +
                                        QByteArray(maxRequestLine - 20, ' ');
     QTest::newRow("truncated") << QByteArray(R"({"command":"sta)");
+    QTest::newRow("command twice") << QByteArray(R"({"command":"status","command":"disconnect"})");
+    QTest::newRow("command twice, the same")
+        << QByteArray(R"({"command":"quit","command":"quit"})");
+    QTest::newRow("command twice, once escaped")
+        << QByteArray(R"({"command":"status","comm\u0061nd":"quit"})");
+    QTest::newRow("node twice") << QByteArray(R"({"command":"connect","node":"JP","node":"US"})");
 }
 
 void TestControlCodec::hostileRequestsAreRefused()
@@ -147,6 +153,9 @@ void TestControlCodec::brokenRepliesAreRefused_data()
     QTest::newRow("time beyond a lifetime")
         << QByteArray(R"({"result":"ok","elapsed_seconds":1e18})");
     QTest::newRow("latency as text") << QByteArray(R"({"result":"ok","latency_ms":"37"})");
+    QTest::newRow("result twice") << QByteArray(R"({"result":"failed","result":"ok"})");
+    QTest::newRow("node code twice")
+        << QByteArray(R"({"result":"ok","node":{"code":"JP","code":"US"}})");
     QTest::newRow("over the cap") << QByteArray(R"({"result":"ok","message":")") +
                                          QByteArray(maxReplyLine, 'x') + QByteArray(R"("})");
 }
