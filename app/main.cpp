@@ -19,6 +19,7 @@
 #include "platform/tray_presence.h"
 #include "qml_preload.h"
 #include "services/token_store.h"
+#include "single_instance.h"
 #include "startup_trace.h"
 #include "state/app_providers.h"
 #include "system_tray.h"
@@ -96,14 +97,22 @@ int main(int argc, char *argv[])
     // Catch the system's quit request from the start; it is acted on once the loop runs.
     AppLifecycle lifecycle;
     TrayService *tray = nullptr;
-    if (!ensureSingleInstance(
-            &app,
-            [&tray] {
-                if (tray)
-                    tray->_show();
-            },
-            instancePort(), timing.instanceSignal))
+    const quint16 port = instancePort();
+    const SingleInstance instance = ensureSingleInstance(
+        &app,
+        [&tray] {
+            if (tray)
+                tray->_show();
+        },
+        port, timing);
+    if (instance.outcome == SingleInstance::Outcome::signalled)
         return 0;
+    if (instance.outcome != SingleInstance::Outcome::first) {
+        // Not ours: starting silently would leave the user with nothing.
+        std::fprintf(stderr, "%s\n", portTakenMessage(instance, port).toUtf8().constData());
+        logLine(QStringLiteral("Instance"), portTakenLogLine(instance, port));
+        return 1;
+    }
     SettingsPreferences preferences;
     // The window compiles while the platform and the holders are set up below.
     std::unique_ptr<QQmlApplicationEngine> qml =

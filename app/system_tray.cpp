@@ -6,36 +6,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QHostAddress>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWindow>
-
-bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal, quint16 port,
-                          std::chrono::milliseconds signalLimit)
-{
-    auto *server = new QTcpServer(owner);
-    if (server->listen(QHostAddress::LocalHost, port)) {
-        QObject::connect(server, &QTcpServer::newConnection, server,
-                         [server, onSignal = std::move(onSignal)] {
-                             // The bare connection is the whole signal.
-                             while (QTcpSocket *peer = server->nextPendingConnection()) {
-                                 peer->abort();
-                                 peer->deleteLater();
-                                 onSignal();
-                             }
-                         });
-        return true;
-    }
-    delete server;
-    QTcpSocket signal;
-    signal.connectToHost(QHostAddress::LocalHost, port);
-    if (signal.waitForConnected(int(signalLimit.count())))
-        signal.disconnectFromHost();
-    return false;
-}
 
 TrayService::TrayService(QWindow *window, TrayPresence *presence,
                          std::chrono::milliseconds trayWait, QObject *parent)

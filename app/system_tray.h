@@ -11,20 +11,8 @@
 
 class QMenu;
 class QSystemTrayIcon;
-class QTcpServer;
 class QWindow;
 class TrayPresence;
-
-// The fixed single-instance endpoint on 127.0.0.1.
-inline constexpr quint16 singleInstancePort = 47654;
-
-// True when this process is the first instance and now holds the endpoint;
-// every later connection to it calls onSignal. False when another instance
-// runs; it has been signalled to come to the front, waiting at most
-// signalLimit. The server lives as long as owner.
-bool ensureSingleInstance(QObject *owner, std::function<void()> onSignal,
-                          quint16 port = singleInstancePort,
-                          std::chrono::milliseconds signalLimit = Timing{}.instanceSignal);
 
 // The tray icon with its menu, and the window's close button turned into
 // hiding from construction on. Owns the tray icon and its menu, made by

@@ -48,8 +48,10 @@ struct Timing {
     ms backendDisconnect{5000};
     // The engine stop at exit.
     ms engineStopAtExit{3000};
-    // A second instance's signal to the first.
+    // A second instance's signal to the first, and how long either waits
+    // for the other's line of their exchange.
     ms instanceSignal{1000};
+    ms instanceAnswer{3000};
     // A start in the tray with no tray to show its icon shows the window
     // after this, unless a tray has come by then.
     ms trayWait{10000};
