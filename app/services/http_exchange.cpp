@@ -28,10 +28,15 @@ HttpExchange::HttpExchange(QNetworkReply *reply, std::chrono::milliseconds timeL
     : _reply(reply)
     , _maxBytes(maxBytes)
 {
+    // Qt's network thread reads ahead of this thread without bound unless
+    // its buffer is bounded: the body is taken from it as it comes, so the
+    // size is checked on what arrived, with at most this much read ahead.
+    reply->setReadBufferSize(readAhead);
     connect(reply, &QNetworkReply::finished, this, &HttpExchange::_finish);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (received > _maxBytes || total > _maxBytes)
-            _abort(QStringLiteral("the reply is larger than %1 bytes").arg(_maxBytes));
+    connect(reply, &QNetworkReply::readyRead, this, &HttpExchange::_take);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+        if (total > _maxBytes)
+            _tooLarge();
     });
     _deadline.setSingleShot(true);
     connect(&_deadline, &QTimer::timeout, this, [this, timeLimit] {
@@ -43,6 +48,20 @@ HttpExchange::HttpExchange(QNetworkReply *reply, std::chrono::milliseconds timeL
 void HttpExchange::close()
 {
     _abort(QStringLiteral("the client was closed"));
+}
+
+void HttpExchange::_take()
+{
+    if (_ended || !_reply)
+        return;
+    _body += _reply->readAll();
+    if (_body.size() > _maxBytes)
+        _tooLarge();
+}
+
+void HttpExchange::_tooLarge()
+{
+    _abort(QStringLiteral("the reply is larger than %1 bytes").arg(_maxBytes));
 }
 
 void HttpExchange::_abort(QString why)
@@ -68,7 +87,7 @@ void HttpExchange::_finish()
         else
             _response = {status.toInt(),
                          _reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                         _reply->readAll()};
+                         _body + _reply->readAll()};
     }
     _reply->deleteLater();
     emit done();

@@ -28,12 +28,18 @@ signals:
     void done();
 
 private:
+    // How far Qt may read ahead of what the exchange has taken.
+    static constexpr qint64 readAhead = 512 * 1024;
+
+    void _take();
+    void _tooLarge();
     void _abort(QString why);
     void _finish();
 
     QPointer<QNetworkReply> _reply;
     QTimer _deadline;
     qint64 _maxBytes;
+    QByteArray _body;
     bool _ended = false;
     std::optional<QString> _failure;
     HttpResponse _response;

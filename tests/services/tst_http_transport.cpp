@@ -7,12 +7,19 @@
 #include "services/http_transport.h"
 #include "services/nodes_api.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -51,6 +58,82 @@ private:
     QByteArray _request;
     QPointer<QTcpSocket> _answered;
 };
+
+// A loopback server on a thread of its own that answers one request with a
+// body of total bytes as fast as the socket takes them, whatever the client's
+// event loop is doing: as a backend on another machine would.
+class FloodServer {
+public:
+    FloodServer(qint64 total, bool announced)
+    {
+        _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+            ::listen(_listener, 1) != 0 ||
+            ::getsockname(_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this, total, announced] { _serve(total, announced); });
+    }
+    ~FloodServer()
+    {
+        ::shutdown(_listener, SHUT_RDWR);
+        if (_thread.joinable())
+            _thread.join();
+        ::close(_listener);
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+
+private:
+    void _serve(qint64 total, bool announced)
+    {
+        const int peer = ::accept(_listener, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t got = ::read(peer, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            request.append(buffer, got);
+        }
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        head += announced ? "Content-Length: " + QByteArray::number(total) + "\r\n"
+                          : QByteArray("Connection: close\r\n");
+        head += "\r\n";
+        const QByteArray chunk(1024 * 1024, ' ');
+        bool open = ::send(peer, head.constData(), size_t(head.size()), MSG_NOSIGNAL) > 0;
+        for (qint64 left = total; open && left > 0;) {
+            const ssize_t sent = ::send(peer, chunk.constData(),
+                                        size_t(std::min<qint64>(left, chunk.size())), MSG_NOSIGNAL);
+            open = sent > 0;
+            left -= open ? sent : 0;
+        }
+        ::close(peer);
+    }
+
+    int _listener = -1;
+    quint16 _port = 0;
+    std::thread _thread;
+};
+
+// A line of this process's status in bytes ("VmRSS", "VmHWM").
+qint64 statusBytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
 
 BearerAuth bearer(const QString &token)
 {
@@ -101,6 +184,8 @@ private slots:
     void redirectsAreNotFollowed();
     void oversizedRepliesAreAborted_data();
     void oversizedRepliesAreAborted();
+    void oversizedReplyStaysOutOfMemory_data();
+    void oversizedReplyStaysOutOfMemory();
     void catalogueOfTenThousandNodesFits();
     void incompleteRepliesAreNetworkFailures_data();
     void incompleteRepliesAreNetworkFailures();
@@ -172,6 +257,46 @@ void TestHttpTransport::oversizedRepliesAreAborted()
         QCOMPARE(error.messageEn(), QStringLiteral("Network error: the reply is larger than "
                                                    "8388608 bytes"));
     }
+}
+
+void TestHttpTransport::oversizedReplyStaysOutOfMemory_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("length announced") << true;
+    QTest::newRow("length unknown") << false;
+}
+
+void TestHttpTransport::oversizedReplyStaysOutOfMemory()
+{
+    QFETCH(bool, announced);
+#ifndef Q_OS_LINUX
+    QSKIP("the peak of the process's memory is read from /proc");
+#endif
+    FloodServer server(256 * 1024 * 1024, announced);
+    ApiClient api(server.baseUrl(), bearer({}));
+    // The peak starts again from what the process holds now.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        QSKIP("the peak of the process's memory cannot be reset here");
+    reset.close();
+    const qint64 before = statusBytes("VmRSS");
+    QVERIFY(before > 0);
+    try {
+        QCoro::Task<QJsonObject> request = api.getJson(QStringLiteral("/v1/me"));
+        // A busy user interface: meanwhile Qt's network thread reads on.
+        QThread::msleep(500);
+        awaitTask(std::move(request), 60s);
+        QFAIL("no exception");
+    } catch (const AuthApiException &error) {
+        QCOMPARE(error.statusCode(), -1);
+        QVERIFY2(error.messageEn().contains(QStringLiteral("larger than")),
+                 qPrintable(error.messageEn()));
+    }
+    const qint64 grown = statusBytes("VmHWM") - before;
+    // The limit, and a few MiB of the transfer's own.
+    const qint64 allowed = HttpTransport::replyLimit + 4 * 1024 * 1024;
+    QVERIFY2(grown < allowed, qPrintable(QStringLiteral("the peak grew by %1 MiB")
+                                             .arg(double(grown) / (1024 * 1024), 0, 'f', 1)));
 }
 
 void TestHttpTransport::catalogueOfTenThousandNodesFits()
