@@ -37,17 +37,19 @@ std::optional<Account> Accounts::byId(qint64 id)
     return Account{query.value(0).toLongLong(), query.value(1).toString()};
 }
 
-QCoro::Task<std::optional<Account>> Accounts::create(QString email, QString password)
+QCoro::Task<QString> Accounts::digestOf(QString password)
 {
+    co_return co_await QtConcurrent::run(hashPassword, password);
+}
+
+std::optional<Account> Accounts::insert(const QString &email, const QString &digest)
+{
+    // Another sign-up may have taken the address while this one hashed.
     if (find(email))
-        co_return std::nullopt;
-    const QString digest = co_await QtConcurrent::run(hashPassword, password);
-    // Another sign-up may have taken the address meanwhile.
-    if (find(email))
-        co_return std::nullopt;
+        return std::nullopt;
     _db.run(QStringLiteral("INSERT INTO accounts (email, password, created_at) VALUES (?, ?, ?)"),
             {email, digest, QDateTime::currentSecsSinceEpoch()});
-    co_return find(email);
+    return find(email);
 }
 
 QCoro::Task<std::optional<Account>> Accounts::verify(QString email, QString password)

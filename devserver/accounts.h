@@ -29,11 +29,13 @@ public:
 
     std::optional<Account> find(const QString &email);
     std::optional<Account> byId(qint64 id);
-    // Yields nothing when the e-mail is already taken. Both hash on a worker
+    // The digest a new account keeps of its password. Both hash on a worker
     // thread (a fraction of a second each, on purpose); the database is only
     // used on this one.
-    QCoro::Task<std::optional<Account>> create(QString email, QString password);
+    static QCoro::Task<QString> digestOf(QString password);
     QCoro::Task<std::optional<Account>> verify(QString email, QString password);
+    // Stores a new account; nothing when the e-mail is already taken.
+    std::optional<Account> insert(const QString &email, const QString &digest);
 
 private:
     Database &_db;

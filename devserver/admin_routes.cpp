@@ -77,12 +77,8 @@ QHttpServerResponse publishVersion(Backend &backend, const QHttpServerRequest &r
     const auto body = jsonBody(request);
     if (!body)
         return malformedBody();
-    if (const auto refusal = backend.releases.publish(*body)) {
-        if (refusal->cause == Releases::Refusal::Cause::invalid)
-            return badRequest(QStringLiteral("版本信息无效"), refusal->reason);
-        return errorReply(Status::InternalServerError, QStringLiteral("NOT_STORED"),
-                          QStringLiteral("版本未能保存"), refusal->reason);
-    }
+    if (const auto invalid = backend.releases.publish(*body))
+        return badRequest(QStringLiteral("版本信息无效"), *invalid);
     const QJsonObject current = backend.releases.current();
     consoleLine(QStringLiteral("admin: published version ") +
                 current.value(QStringLiteral("version")).toString());

@@ -3,6 +3,7 @@
 #include "admin_access.h"
 #include "connection_guard.h"
 #include "console.h"
+#include "database.h"
 #include "devices.h"
 #include "http_listener.h"
 #include "http_reply.h"
@@ -40,6 +41,17 @@ QCoro::Task<QHttpServerResponse> readyReply(QHttpServerResponse reply)
     co_return reply;
 }
 
+// Nothing of the request was kept; the console says why.
+QHttpServerResponse storageFailed(const QString &what, const StorageFailure &failure)
+{
+    consoleLine(QStringLiteral("storage failed during %1: %2; nothing of it was kept")
+                    .arg(what, QString::fromUtf8(failure.what())));
+    return errorReply(Status::ServiceUnavailable, QStringLiteral("STORAGE_UNAVAILABLE"),
+                      QStringLiteral("服务器暂时无法保存数据，请稍后再试"),
+                      QStringLiteral("The server cannot store data right now. Please try again "
+                                     "later."));
+}
+
 QHttpServerResponse refusedAdmin(AdminRefusal refusal)
 {
     switch (refusal) {
@@ -61,8 +73,9 @@ QHttpServerResponse refusedAdmin(AdminRefusal refusal)
 
 } // namespace
 
-ApiServer::ApiServer(Sessions &sessions, Devices &devices)
-    : _sessions(sessions)
+ApiServer::ApiServer(Database &db, Sessions &sessions, Devices &devices)
+    : _db(db)
+    , _sessions(sessions)
     , _devices(devices)
 {
     _server.setMissingHandler(
@@ -133,11 +146,20 @@ void ApiServer::authedAsyncWithArg(const QString &path, Method method, AuthedAsy
     _server.route(path, method,
                   [this, handler](const QString &arg, const QHttpServerRequest &request,
                                   QHttpServerResponder &&responder) {
-                      const std::optional<Session> session = _session(request);
+                      const QString method = methodName(request.method());
+                      const QString path = request.url().path();
+                      std::optional<Session> session;
+                      try {
+                          session = _session(request);
+                      } catch (const StorageFailure &failure) {
+                          _answerLater(
+                              readyReply(storageFailed(method + QLatin1Char(' ') + path, failure)),
+                              std::move(responder), method, path);
+                          return;
+                      }
                       _answerLater(session ? handler(*session, arg, request.url(), request.body())
                                            : readyReply(unauthorized()),
-                                   std::move(responder), methodName(request.method()),
-                                   request.url().path());
+                                   std::move(responder), method, path);
                   });
 }
 
@@ -176,9 +198,21 @@ ApiServer::Reply ApiServer::_timed(const QHttpServerRequest &request,
 {
     QElapsedTimer timer;
     timer.start();
-    Reply reply = handler();
+    Reply reply =
+        _stored(methodName(request.method()) + QLatin1Char(' ') + request.url().path(), handler);
     logRequest(request, int(reply.statusCode()), timer.elapsed());
     return reply;
+}
+
+ApiServer::Reply ApiServer::_stored(const QString &what, const std::function<Reply()> &handler)
+{
+    try {
+        std::optional<Reply> reply;
+        _db.inTransaction([&] { reply.emplace(handler()); });
+        return std::move(*reply);
+    } catch (const StorageFailure &failure) {
+        return storageFailed(what, failure);
+    }
 }
 
 QCoro::Task<> ApiServer::_answerLater(QCoro::Task<Reply> work, QHttpServerResponder responder,
@@ -189,7 +223,13 @@ QCoro::Task<> ApiServer::_answerLater(QCoro::Task<Reply> work, QHttpServerRespon
     // The connection, and the request with it, may end while the work runs.
     const QPointer<QTcpSocket> socket = responder.socket();
     const ConnectionGuard::Hold hold = ConnectionGuard::hold(socket);
-    const Reply reply = co_await std::move(work);
+    std::optional<Reply> stored;
+    try {
+        stored.emplace(co_await std::move(work));
+    } catch (const StorageFailure &failure) {
+        stored.emplace(storageFailed(method + QLatin1Char(' ') + path, failure));
+    }
+    const Reply reply = std::move(*stored);
     logRequest(method, path, int(reply.statusCode()), timer.elapsed());
     if (socket && socket->state() == QAbstractSocket::ConnectedState)
         reply.write(std::move(responder));

@@ -7,6 +7,7 @@
 #include <QHttpServerResponder>
 #include <functional>
 
+class Database;
 class Devices;
 
 // The HTTP front: QHttpServer on 127.0.0.1 behind an HttpListener (long
@@ -19,6 +20,10 @@ class Devices;
 // at once, except the ones that wait (the async kinds): those run as
 // coroutines or hand their slow part to a worker thread, so the event loop
 // keeps serving everyone else.
+//
+// Every request that answers at once is one transaction; one that waits puts
+// its writes after the wait in one. When storage fails, none of them is kept,
+// the answer is 503 ("STORAGE_UNAVAILABLE") and the console says why.
 class ApiServer {
 public:
     using Method = QHttpServerRequest::Method;
@@ -34,7 +39,7 @@ public:
     using AuthedAsyncWithArg =
         std::function<QCoro::Task<Reply>(Session, QString arg, QUrl url, QByteArray body)>;
 
-    ApiServer(Sessions &sessions, Devices &devices);
+    ApiServer(Database &db, Sessions &sessions, Devices &devices);
 
     // Yields the port, or 0 when it cannot listen.
     quint16 listen(quint16 port);
@@ -53,11 +58,13 @@ public:
 
 private:
     Reply _timed(const QHttpServerRequest &request, const std::function<Reply()> &handler);
+    Reply _stored(const QString &what, const std::function<Reply()> &handler);
     static QCoro::Task<> _answerLater(QCoro::Task<Reply> work, QHttpServerResponder responder,
                                       QString method, QString path);
     std::optional<Session> _session(const QHttpServerRequest &request, bool signedOutToo = false);
 
     QHttpServer _server;
+    Database &_db;
     Sessions &_sessions;
     Devices &_devices;
 };

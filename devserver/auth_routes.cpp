@@ -3,6 +3,7 @@
 #include "api_server.h"
 #include "backend.h"
 #include "console.h"
+#include "database.h"
 #include "http_reply.h"
 
 #include <QDateTime>
@@ -88,17 +89,22 @@ QCoro::Task<QHttpServerResponse> registerAccount(Backend &backend, QByteArray by
         co_return invalidDevice();
     if (backend.accounts.find(email))
         co_return emailTaken();
-    if (!backend.codes.consume(email, code))
+    if (!backend.codes.check(email, code))
         co_return errorReply(Status::BadRequest, QStringLiteral("INVALID_CODE"),
                              QStringLiteral("验证码错误或已过期"),
                              QStringLiteral("The verification code is wrong or has expired"));
-    const auto account = co_await backend.accounts.create(email, password.toString());
-    if (!account)
+    const QString digest = co_await Accounts::digestOf(password.toString());
+    std::optional<TokenPair> tokens;
+    backend.db.inTransaction([&] {
+        if (const auto account = backend.accounts.insert(email, digest))
+            tokens = signIn(backend, *account, *device);
+    });
+    if (!tokens)
         co_return emailTaken();
+    // Used up only now that the account is stored: a failed sign-up keeps it.
+    backend.codes.forget(email);
     consoleLine(QStringLiteral("account created for ") + email);
-    co_return jsonReply(
-        tokenBody(signIn(backend, *account, *device), backend.options.accessTtlSeconds),
-        Status::Created);
+    co_return jsonReply(tokenBody(*tokens, backend.options.accessTtlSeconds), Status::Created);
 }
 
 QCoro::Task<QHttpServerResponse> login(Backend &backend, QByteArray bytes)
@@ -118,10 +124,13 @@ QCoro::Task<QHttpServerResponse> login(Backend &backend, QByteArray bytes)
         co_return errorReply(Status::Unauthorized, QStringLiteral("INVALID_CREDENTIALS"),
                              QStringLiteral("邮箱或密码错误"),
                              QStringLiteral("Incorrect e-mail or password"));
-    QJsonObject reply =
-        tokenBody(signIn(backend, *account, *device), backend.options.accessTtlSeconds);
+    QJsonObject reply;
+    QList<DeviceRecord> devices;
+    backend.db.inTransaction([&] {
+        reply = tokenBody(signIn(backend, *account, *device), backend.options.accessTtlSeconds);
+        devices = backend.devices.list(account->id);
+    });
     // Over the limit the device still signs in, so it can free a slot.
-    const QList<DeviceRecord> devices = backend.devices.list(account->id);
     if (devices.size() > backend.options.deviceLimit) {
         QJsonArray brief;
         for (const DeviceRecord &record : devices)

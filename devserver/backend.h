@@ -17,20 +17,23 @@ class NodeCatalogue;
 
 // Everything the routes share, built once at start-up.
 struct Backend {
-    Backend(const ServerOptions &serverOptions, Database &db, NodeCatalogue &nodeCatalogue)
+    Backend(const ServerOptions &serverOptions, Database &database, NodeCatalogue &nodeCatalogue)
         : options(serverOptions)
-        , accounts(db)
-        , sessions(db, serverOptions.accessTtlSeconds)
-        , devices(db)
-        , usage(db)
+        , db(database)
+        , accounts(database)
+        , sessions(database, serverOptions.accessTtlSeconds)
+        , devices(database)
+        , usage(database)
         , catalogue(nodeCatalogue)
         , connections(usage, credentials)
         , collector(nodeCatalogue, credentials, usage)
-        , releases(db)
+        , releases(database)
     {
     }
 
     const ServerOptions &options;
+    // Requests that wait put their writes in one transaction of their own.
+    Database &db;
     SignupCodes codes;
     Accounts accounts;
     Sessions sessions;

@@ -18,9 +18,10 @@ void Connections::close(const Session &session)
     const auto it = _links.constFind({session.accountId, session.deviceUuid});
     if (it == _links.constEnd())
         return;
-    _credentials.withdraw(it->credential);
+    // Booked first: when that fails, the connection stays as it was.
     _ledger.add(session.accountId, session.deviceUuid, it->since,
                 QDateTime::currentSecsSinceEpoch(), 0, 0);
+    _credentials.withdraw(it->credential);
     _links.erase(it);
 }
 

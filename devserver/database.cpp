@@ -1,7 +1,5 @@
 #include "database.h"
 
-#include "console.h"
-
 #include <QDir>
 #include <QSqlError>
 
@@ -71,13 +69,17 @@ std::optional<QString> Database::open(const QString &dataDir)
     if (!_db.isValid())
         return QStringLiteral("the Qt SQLite driver is missing (install libqt6sql6-sqlite)");
     _db.setDatabaseName(QDir(dataDir).absoluteFilePath(QStringLiteral("devserver.sqlite")));
+    // Every request waits while a statement does: a file another program
+    // keeps locked fails soon rather than stalling the server.
+    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
     if (!_db.open())
         return _db.lastError().text();
-    run(QStringLiteral("PRAGMA journal_mode=WAL"));
-    for (const char *statement : schema) {
-        QSqlQuery query(_db);
-        if (!query.exec(QString::fromUtf8(statement)))
-            return query.lastError().text();
+    try {
+        run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        for (const char *statement : schema)
+            run(QString::fromUtf8(statement));
+    } catch (const StorageFailure &failure) {
+        return QString::fromUtf8(failure.what());
     }
     return std::nullopt;
 }
@@ -85,11 +87,12 @@ std::optional<QString> Database::open(const QString &dataDir)
 QSqlQuery Database::run(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(_db);
-    query.prepare(sql);
+    if (!query.prepare(sql))
+        _fail(query.lastError().text());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        consoleLine(QStringLiteral("database error: ") + query.lastError().text());
+        _fail(query.lastError().text());
     return query;
 }
 
@@ -97,4 +100,30 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = run(sql, values);
     return query.next() ? query.value(0) : QVariant();
+}
+
+void Database::inTransaction(const std::function<void()> &work)
+{
+    if (_inTransaction) {
+        work();
+        return;
+    }
+    if (!_db.transaction())
+        _fail(_db.lastError().text());
+    _inTransaction = true;
+    try {
+        work();
+        if (!_db.commit())
+            _fail(_db.lastError().text());
+    } catch (...) {
+        _db.rollback();
+        _inTransaction = false;
+        throw;
+    }
+    _inTransaction = false;
+}
+
+void Database::_fail(const QString &reason)
+{
+    throw StorageFailure(reason.toStdString());
 }

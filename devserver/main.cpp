@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     }
     NodeCatalogue catalogue(db);
     Backend backend(options, db, catalogue);
-    ApiServer server(backend.sessions, backend.devices);
+    ApiServer server(db, backend.sessions, backend.devices);
     addAuthRoutes(server, backend);
     addAccountRoutes(server, backend);
     addNodeRoutes(server, backend);
@@ -85,7 +85,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     backend.apiPort = port;
-    catalogue.open(options, port, nodeServers(options, backend.credentials));
+    try {
+        catalogue.open(options, port, nodeServers(options, backend.credentials));
+    } catch (const StorageFailure &failure) {
+        std::fprintf(stderr, "cannot store the node catalogue: %s\n", failure.what());
+        return 1;
+    }
     quitOnSignals(app);
     consoleLine(QStringLiteral("data in %1; device limit %2; access tokens live %3 s")
                     .arg(options.dataDir)

@@ -138,6 +138,7 @@ QJsonArray NodeCatalogue::toJson() const
 
 void NodeCatalogue::setStatus(CatalogueNode &node, const QString &status)
 {
-    node.status = status;
+    // Stored first: a status that could not be kept is not shown either.
     _db.run(QStringLiteral("UPDATE nodes SET status = ? WHERE id = ?"), {status, node.id});
+    node.status = status;
 }

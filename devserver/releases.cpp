@@ -48,39 +48,32 @@ QJsonObject Releases::current()
             {QStringLiteral("build_number"), query.value(4).toLongLong()}};
 }
 
-std::optional<Releases::Refusal> Releases::publish(const QJsonObject &release)
+std::optional<QString> Releases::publish(const QJsonObject &release)
 {
-    const auto invalid = [](const QString &reason) {
-        return Refusal{Refusal::Cause::invalid, reason};
-    };
     static const QRegularExpression versionShape(QStringLiteral("^\\d+(\\.\\d+){0,3}$"));
     const QJsonValue version = release.value(QStringLiteral("version"));
     if (!version.isString() || !versionShape.match(version.toString()).hasMatch())
-        return invalid(QStringLiteral("\"version\" must be dotted numbers such as 1.4.2"));
+        return QStringLiteral("\"version\" must be dotted numbers such as 1.4.2");
     const QJsonValue force = release.value(QStringLiteral("force_update"));
     if (!absent(force) && !force.isBool())
-        return invalid(QStringLiteral("\"force_update\" must be true or false"));
+        return QStringLiteral("\"force_update\" must be true or false");
     const QJsonValue notes = release.value(QStringLiteral("release_notes"));
     if (!absent(notes) && !notes.isString())
-        return invalid(QStringLiteral("\"release_notes\" must be a text"));
+        return QStringLiteral("\"release_notes\" must be a text");
     const QJsonValue urls = release.value(QStringLiteral("download_urls"));
     if (!absent(urls) && !urls.isObject())
-        return invalid(
-            QStringLiteral("\"download_urls\" must be an object of platform to address"));
+        return QStringLiteral("\"download_urls\" must be an object of platform to address");
     const QJsonObject urlMap = urls.toObject();
     for (auto it = urlMap.begin(); it != urlMap.end(); ++it)
         if (!it.value().isString() || !openableUrl(it.value().toString()))
-            return invalid(QStringLiteral("download address for \"") + it.key() +
-                           QStringLiteral("\" must be an https address"));
+            return QStringLiteral("download address for \"") + it.key() +
+                   QStringLiteral("\" must be an https address");
     // Notes left out are empty notes, never a missing value.
     const QString notesText = notes.isString() ? notes.toString() : QStringLiteral("");
-    const QSqlQuery stored = _db.run(
-        QStringLiteral("INSERT INTO releases (version, force_update, release_notes, "
-                       "download_urls, published_at) VALUES (?, ?, ?, ?, ?)"),
-        {version.toString(), force.toBool(), notesText,
-         QJsonDocument(urlMap).toJson(QJsonDocument::Compact), QDateTime::currentSecsSinceEpoch()});
-    if (!stored.isActive())
-        return Refusal{Refusal::Cause::notStored,
-                       QStringLiteral("the release could not be stored")};
+    _db.run(QStringLiteral("INSERT INTO releases (version, force_update, release_notes, "
+                           "download_urls, published_at) VALUES (?, ?, ?, ?, ?)"),
+            {version.toString(), force.toBool(), notesText,
+             QJsonDocument(urlMap).toJson(QJsonDocument::Compact),
+             QDateTime::currentSecsSinceEpoch()});
     return std::nullopt;
 }

@@ -15,16 +15,10 @@ public:
     {
     }
 
-    // Why a release was not published: it was malformed, or storing it failed.
-    struct Refusal {
-        enum class Cause { invalid, notStored };
-        Cause cause;
-        QString reason;
-    };
-
     QJsonObject current();
-    // Nothing once the release is stored and current.
-    std::optional<Refusal> publish(const QJsonObject &release);
+    // Nothing once the release is stored and current, else why it is
+    // malformed. Storing it may throw StorageFailure.
+    std::optional<QString> publish(const QJsonObject &release);
 
 private:
     Database &_db;

@@ -14,7 +14,7 @@ QString SignupCodes::issue(const QString &email)
     return code;
 }
 
-bool SignupCodes::consume(const QString &email, const QString &code)
+bool SignupCodes::check(const QString &email, const QString &code)
 {
     auto it = _codes.find(email);
     if (it == _codes.end())
@@ -28,8 +28,12 @@ bool SignupCodes::consume(const QString &email, const QString &code)
             _codes.erase(it);
         return false;
     }
-    _codes.erase(it);
     return true;
+}
+
+void SignupCodes::forget(const QString &email)
+{
+    _codes.remove(email);
 }
 
 std::optional<SignupCodes::Entry> SignupCodes::last(const QString &email) const

@@ -22,9 +22,11 @@ public:
     // Makes a new 6-digit code for the e-mail, replacing any earlier one.
     QString issue(const QString &email);
 
-    // True when the code matches an unexpired code of the e-mail; the code
-    // is then used up.
-    bool consume(const QString &email, const QString &code);
+    // True when the code matches an unexpired code of the e-mail. A wrong
+    // guess counts against the code; a right one leaves it until forget(),
+    // once what it was for has been stored.
+    bool check(const QString &email, const QString &code);
+    void forget(const QString &email);
 
     std::optional<Entry> last(const QString &email) const;
 

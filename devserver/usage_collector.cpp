@@ -1,5 +1,7 @@
 #include "usage_collector.h"
 
+#include "console.h"
+#include "database.h"
 #include "node_catalogue.h"
 #include "node_credentials.h"
 #include "node_engine.h"
@@ -63,7 +65,14 @@ void UsageCollector::_book(const QHash<QString, qint64> &counters)
         (counter->uplink ? moved.up : moved.down) += it.value();
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (auto it = byUser.cbegin(); it != byUser.cend(); ++it)
-        if (const auto owner = _credentials.owner(it.key()))
-            _ledger.addTraffic(owner->accountId, owner->deviceUuid, now, it->up, it->down);
+    try {
+        for (auto it = byUser.cbegin(); it != byUser.cend(); ++it)
+            if (const auto owner = _credentials.owner(it.key()))
+                _ledger.addTraffic(owner->accountId, owner->deviceUuid, now, it->up, it->down);
+    } catch (const StorageFailure &failure) {
+        // The counters were reset as they were read: this round's bytes are gone.
+        consoleLine(QStringLiteral("storage failed while booking what the nodes carried: %1; "
+                                   "those bytes are lost")
+                        .arg(QString::fromUtf8(failure.what())));
+    }
 }

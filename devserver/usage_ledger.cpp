@@ -24,7 +24,6 @@ void UsageLedger::seedHistory(qint64 accountId, const QString &deviceUuid, qint6
         QCryptographicHash::hash(deviceUuid.toUtf8(), QCryptographicHash::Sha256);
     QRandomGenerator pattern(qFromBigEndian<quint32>(digest.constData()));
     const qint64 today = now / daySeconds;
-    _db.transaction();
     for (qint64 day = today - seededDays; day < today; ++day) {
         if (pattern.bounded(10) < 3)
             continue;
@@ -37,7 +36,6 @@ void UsageLedger::seedHistory(qint64 accountId, const QString &deviceUuid, qint6
                 down);
         }
     }
-    _db.commit();
 }
 
 void UsageLedger::add(qint64 accountId, const QString &deviceUuid, qint64 from, qint64 to,
@@ -49,14 +47,17 @@ void UsageLedger::add(qint64 accountId, const QString &deviceUuid, qint64 from, 
         return;
     }
     const qint64 total = to - from;
-    for (qint64 at = from; at < to;) {
-        const qint64 hour = at / hourSeconds;
-        const qint64 end = std::min(to, (hour + 1) * hourSeconds);
-        const qint64 share = end - at;
-        _book(accountId, deviceUuid, hour, bytesUp * share / total, bytesDown * share / total,
-              share);
-        at = end;
-    }
+    // Every hour of it is booked, or none.
+    _db.inTransaction([&] {
+        for (qint64 at = from; at < to;) {
+            const qint64 hour = at / hourSeconds;
+            const qint64 end = std::min(to, (hour + 1) * hourSeconds);
+            const qint64 share = end - at;
+            _book(accountId, deviceUuid, hour, bytesUp * share / total, bytesDown * share / total,
+                  share);
+            at = end;
+        }
+    });
 }
 
 void UsageLedger::addTraffic(qint64 accountId, const QString &deviceUuid, qint64 at, qint64 bytesUp,

@@ -4,9 +4,41 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Another program's write lock on the devserver's file: while it is held,
+// every write of the devserver fails (reads go on, as the file is in WAL mode).
+class WriteLock {
+public:
+    explicit WriteLock(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        _held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~WriteLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    bool held() const { return _held; }
+
+private:
+    static inline const QString name = QStringLiteral("write-lock");
+    bool _held = false;
+};
+
+} // namespace
 
 class TestDevServer : public QObject {
     Q_OBJECT
@@ -429,6 +461,87 @@ private slots:
         QCOMPARE(version.value(QStringLiteral("force_update")).toBool(), true);
         QCOMPARE(text(version.value(QStringLiteral("download_urls")).toObject(), "macos"),
                  QStringLiteral("https://example.com/v.dmg"));
+    }
+
+    void failedWritesKeepNothing_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("log-in of another device") << QStringLiteral("login");
+        QTest::newRow("token renewal") << QStringLiteral("refresh");
+        QTest::newRow("sign-up") << QStringLiteral("register");
+        QTest::newRow("node marked down") << QStringLiteral("down");
+    }
+
+    void failedWritesKeepNothing()
+    {
+        QFETCH(QString, request);
+        const QJsonObject tokens = _server->signUp(email, password, QStringLiteral("mac-1"));
+        const QString access = text(tokens, "access_token");
+        const QString newcomer = QStringLiteral("lin@example.com");
+        _server->send("POST", QStringLiteral("/v1/auth/code"),
+                      {{QStringLiteral("email"), newcomer}});
+        const QString code = _server->code(newcomer);
+        const auto send = [&]() -> Answer {
+            if (request == QLatin1String("login"))
+                return _server->login(email, password, QStringLiteral("mac-2"));
+            if (request == QLatin1String("refresh"))
+                return _server->send(
+                    "POST", QStringLiteral("/v1/auth/refresh"),
+                    {{QStringLiteral("refresh_token"), text(tokens, "refresh_token")}});
+            if (request == QLatin1String("register"))
+                return _server->send("POST", QStringLiteral("/v1/auth/register"),
+                                     {{QStringLiteral("email"), newcomer},
+                                      {QStringLiteral("code"), code},
+                                      {QStringLiteral("password"), password},
+                                      {QStringLiteral("device"), device(QStringLiteral("lin-1"))}});
+            return _server->send("POST", QStringLiteral("/admin/nodes/JP/down"));
+        };
+        const auto jpStatus = [&] {
+            for (const QJsonValue &node : _server->nodes(access)) {
+                if (text(node.toObject(), "region") == QLatin1String("JP"))
+                    return text(node.toObject(), "status");
+            }
+            return QString();
+        };
+
+        _server->takeConsole();
+        {
+            WriteLock lock(_data->filePath(QStringLiteral("devserver.sqlite")));
+            QVERIFY(lock.held());
+            const Answer refused = send();
+            QCOMPARE(refused.status, 503);
+            QCOMPARE(text(refused.json, "code"), QStringLiteral("STORAGE_UNAVAILABLE"));
+            QVERIFY(!text(refused.json, "message_zh").isEmpty());
+            QVERIFY(!text(refused.json, "message_en").isEmpty());
+        }
+        const QByteArray console = _server->takeConsole();
+        QVERIFY2(console.contains("storage failed during POST /") &&
+                     console.contains("database is locked") &&
+                     console.contains("nothing of it was kept"),
+                 console.constData());
+
+        // Nothing of the refused request was kept: the same request works now.
+        if (request == QLatin1String("login")) {
+            const QJsonArray devices =
+                _server->send("GET", QStringLiteral("/v1/me/devices"), {}, access)
+                    .json.value(QStringLiteral("devices"))
+                    .toArray();
+            QCOMPARE(devices.size(), 1);
+        } else if (request == QLatin1String("register")) {
+            QCOMPARE(_server->login(newcomer, password, QStringLiteral("lin-1")).status, 401);
+            QCOMPARE(_server->code(newcomer), code);
+        } else if (request == QLatin1String("down")) {
+            QCOMPARE(jpStatus(), QStringLiteral("up"));
+        }
+        const Answer again = send();
+        QCOMPARE(again.status, request == QLatin1String("register") ? 201 : 200);
+        if (request == QLatin1String("refresh") || request == QLatin1String("register"))
+            QCOMPARE(
+                _server->send("GET", QStringLiteral("/v1/me"), {}, text(again.json, "access_token"))
+                    .status,
+                200);
+        if (request == QLatin1String("down"))
+            QCOMPARE(jpStatus(), QStringLiteral("down"));
     }
 
     void accessTokensExpire()
