@@ -5,7 +5,9 @@ velquin started against all of them.
 Every process started here leads its own process group and is ended by its
 id when the desktop closes.
 """
+import fcntl
 import os
+import random
 import re
 import secrets
 import signal
@@ -21,6 +23,52 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+# Display numbers the private desktops take, far above the low numbers that
+# Xvfb -displayfd, xvfb-run and a user's own servers begin with.
+DISPLAYS = range(1000, 30000)
+# A desktop holds a lock on its number's file here from before its server
+# starts until after that server has ended, across every test process of
+# this machine: a server still ending can remove the socket of the next one
+# on its number.
+_CLAIMS = os.path.join(tempfile.gettempdir(), "velquin-gui-displays")
+
+
+def _display_free(number):
+    """No server holds or is leaving the number: no lock file, no socket."""
+    if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        return False
+    with open("/proc/net/unix", errors="replace") as sockets:
+        return f"@/tmp/.X11-unix/X{number}\n" not in sockets.read()
+
+
+def _claim_display():
+    """A free display number and the open file whose lock keeps it ours."""
+    os.makedirs(_CLAIMS, exist_ok=True)
+    while True:
+        number = random.choice(DISPLAYS)
+        if not _display_free(number):
+            continue
+        claim = os.open(os.path.join(_CLAIMS, str(number)), os.O_RDWR | os.O_CREAT, 0o600)
+        try:
+            fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            os.close(claim)
+            continue
+        # Looked at again under the lock: another desktop may have ended
+        # its server on it just before.
+        if _display_free(number):
+            return number, claim
+        os.close(claim)
+
+
+def _tail(path, lines=40):
+    try:
+        with open(path, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+    except OSError as error:
+        return f"(unreadable: {error})"
 
 
 def _read_line(fd, deadline, what):
@@ -63,9 +111,12 @@ class Desktop:
             "LANG": "C.UTF-8",
         }
         self.display = None
+        self._display_claim = None
         self.devserver_url = None
         self.instance_port = free_port()
         self._apps = 0
+        # The log of each velquin started, by process id.
+        self.app_logs = {}
 
     # -- processes ---------------------------------------------------------
 
@@ -89,8 +140,10 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
-        else:
-            # The leader may be gone while others of its group live on.
+        elif not os.path.exists(f"/proc/{process.pid}"):
+            # The leader is gone while others of its group may live on; the
+            # group keeps its number while they do. A process that has the
+            # number now is someone else's: its group is left alone.
             try:
                 os.killpg(process.pid, signal.SIGTERM)
             except ProcessLookupError:
@@ -110,6 +163,10 @@ class Desktop:
         for process in reversed(self._processes):
             self._stop(process)
         self._processes.clear()
+        # Only now, with our server ended, may another desktop take the number.
+        if self._display_claim is not None:
+            os.close(self._display_claim)
+            self._display_claim = None
         for log in self._logs:
             log.close()
         subprocess.run(["rm", "-rf", self._root], check=False)
@@ -121,20 +178,28 @@ class Desktop:
         self.close()
 
     def _start_display(self, deadline):
-        # Several tests start servers at once; a display another server took
-        # in the meantime refuses us, and we start again on another one.
+        # A number of our own for the whole life of the desktop; one whose
+        # server does not come up (another took it meanwhile) is given back.
         while True:
-            read, write = os.pipe()
-            server = self._start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                          "1280x800x24", "-nolisten", "tcp"], pass_fds=(write,))
-            os.close(write)
-            display = ":" + _read_line(read, deadline, "Xvfb")
-            if self._answers(display):
+            number, claim = _claim_display()
+            display = f":{number}"
+            server = self._start("xvfb", ["Xvfb", display, "-screen", "0", "1280x800x24",
+                                          "-nolisten", "tcp"])
+
+            def up():
+                return server.poll() is not None or self._answers(display)
+
+            while not up():
+                deadline.check("Xvfb on " + display)
+                time.sleep(0.02)
+            if server.poll() is None:
                 self.display = display
+                self._display_claim = claim
                 self.env["DISPLAY"] = display
                 return
             self._stop(server)
             self._processes.remove(server)
+            os.close(claim)
             deadline.check("a display of our own")
 
     @staticmethod
@@ -269,7 +334,13 @@ class Desktop:
         process = subprocess.Popen([os.path.join(self.bin_dir, "velquin"), *args], env=env,
                                    stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         self._processes.append(process)
+        self.app_logs[process.pid] = log.name
         return process
+
+    def output_of(self, process):
+        """The last lines velquin printed (its own log lines and Qt's messages)."""
+        path = self.app_logs.get(process.pid)
+        return _tail(path) if path else "(not started here)"
 
     def stop_velquin(self, process):
         self._stop(process)

@@ -42,6 +42,8 @@ def main():
             print(f"screenshot: {shot}", file=sys.stderr)
             for ui in session.uis:
                 print(f"shown by velquin {ui.process.pid}: {describe(ui)}", file=sys.stderr)
+                print(f"velquin {ui.process.pid} said:\n{desktop.output_of(ui.process)}",
+                      file=sys.stderr)
             return 1
     print(f"{args.area}/{args.scenario}: passed")
     return 0

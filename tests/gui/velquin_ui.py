@@ -64,7 +64,8 @@ class VelquinUi:
                 except gi.repository.GLib.GError:
                     continue
             if self.process.poll() is not None:
-                raise AssertionError(f"velquin ended with {self.process.returncode}")
+                raise AssertionError(f"velquin ended with {self.process.returncode} before it "
+                                     f"showed; it said:\n{self.desktop.output_of(self.process)}")
             return None
 
         self._app = Deadline(seconds).wait_for(registered, "velquin in the accessibility tree")
