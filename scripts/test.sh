@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset and runs every test.
-# Usage: scripts/test.sh [preset]   (dev, release or asan; default dev)
+# Installs what is missing, builds a preset and runs every test.
+# Usage: scripts/test.sh [preset]   (dev, release, asan or all; default dev)
+# "all" runs dev, then asan: both are green before work is handed over, since
+# a use of an object during its destruction shows only under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-dev}
 
 scripts/deps.sh
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
-ctest --preset "$preset"
+presets=("$preset")
+if [ "$preset" = all ]; then
+    presets=(dev asan)
+fi
+for each in "${presets[@]}"; do
+    cmake --preset "$each" >/dev/null
+    cmake --build --preset "$each"
+    ctest --preset "$each"
+done

@@ -25,10 +25,22 @@ FocusReturn::FocusReturn(QQuickWindow *window)
     , _window(window)
 {
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReturn::_onFocusMoved);
+    // Sent before the window's children and items go, while they can still
+    // signal us.
+    connect(window, &QObject::destroyed, this, &FocusReturn::_onWindowGone);
+}
+
+void FocusReturn::_onWindowGone()
+{
+    _window = nullptr;
+    disconnect(_watch);
+    _stopAwaiting();
 }
 
 void FocusReturn::_onFocusMoved()
 {
+    if (!_window)
+        return;
     disconnect(_watch);
     if (_fallen()) {
         _queueGiveBack();
@@ -62,7 +74,7 @@ bool FocusReturn::_fallen() const
 void FocusReturn::_queueGiveBack()
 {
     // An inactive window drops the focus too, and gets it back by itself.
-    if (!_window->isActive() || _queued)
+    if (!_window || !_window->isActive() || _queued)
         return;
     _queued = true;
     QMetaObject::invokeMethod(this, &FocusReturn::_giveBack, Qt::QueuedConnection);
@@ -72,7 +84,7 @@ void FocusReturn::_giveBack()
 {
     _queued = false;
     // Whatever took the focus meanwhile wins over the return.
-    if (!_fallen())
+    if (!_window || !_fallen())
         return;
     _stopAwaiting();
     if (_last && usable(_last)) {

@@ -14,12 +14,17 @@ class QQuickWindow;
 // outside menus and dialogs, for the reason it had it then, so a focus ring
 // that was drawn is drawn again. While that control is hidden or disabled,
 // the focus rests on nothing and comes back with it.
+//
+// A child of the window. Once the window is being destroyed it never calls
+// into it again: items that go away with it still move the focus and hide,
+// but by then the window is no window any more.
 class FocusReturn : public QObject {
     Q_OBJECT
 public:
     explicit FocusReturn(QQuickWindow *window);
 
 private:
+    void _onWindowGone();
     void _onFocusMoved();
     void _queueGiveBack();
     void _giveBack();
@@ -27,6 +32,7 @@ private:
     void _stopAwaiting();
     void _letGo();
 
+    // Null from the start of the window's destruction on.
     QQuickWindow *_window;
     QPointer<QQuickItem> _last;
     Qt::FocusReason _lastReason = Qt::OtherFocusReason;
