@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <utility>
 
 namespace {
 // Menus and dialogs live on the window's overlay.
@@ -17,6 +18,32 @@ bool inPopup(const QQuickItem *item)
 bool usable(const QQuickItem *item)
 {
     return item->isVisible() && item->isEnabled();
+}
+
+// The nearest item view (list, grid) that item is part of.
+QQuickItem *viewOf(const QQuickItem *item)
+{
+    for (QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->inherits("QQuickItemView"))
+            return above;
+    }
+    return nullptr;
+}
+
+// An item view hands the focus to its current row whenever rows come and go
+// (filtering, a new catalogue), whatever of its own had it: a search field
+// above its rows would lose the keyboard at every letter that changes them.
+bool takenFromTyping(const QQuickItem *now, const QQuickItem *before)
+{
+    if (!before || before == now || !before->inherits("QQuickTextInput"))
+        return false;
+    QQuickItem *view = viewOf(now);
+    if (!view || viewOf(before) != view ||
+        view->property("currentItem").value<QQuickItem *>() != now)
+        return false;
+    // A click or Tab on the row itself is the user's choice.
+    const QVariant reason = now->property("focusReason");
+    return !reason.isValid() || reason.value<Qt::FocusReason>() == Qt::OtherFocusReason;
 }
 } // namespace
 
@@ -42,12 +69,20 @@ void FocusReturn::_onFocusMoved()
     if (!_window)
         return;
     disconnect(_watch);
+    QQuickItem *item = _window->activeFocusItem();
+    const QPointer<QQuickItem> before = std::exchange(_previous, item);
+    if (item && takenFromTyping(item, before) && usable(before)) {
+        // At once, so that no key typed meanwhile lands on the row.
+        const QVariant reason = before->property("focusReason");
+        before->forceActiveFocus(reason.isValid() ? reason.value<Qt::FocusReason>()
+                                                  : Qt::OtherFocusReason);
+        return;
+    }
     if (_fallen()) {
         _queueGiveBack();
         return;
     }
     _stopAwaiting();
-    QQuickItem *item = _window->activeFocusItem();
     _watch = connect(item, &QQuickItem::visibleChanged, this, [this, item] {
         if (!item->isVisible())
             _queueGiveBack();

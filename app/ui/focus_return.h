@@ -13,7 +13,8 @@ class QQuickWindow;
 // takes the keys. Here the focus goes back to the control that had it last
 // outside menus and dialogs, for the reason it had it then, so a focus ring
 // that was drawn is drawn again. While that control is hidden or disabled,
-// the focus rests on nothing and comes back with it.
+// the focus rests on nothing and comes back with it. A text field inside a
+// list or grid keeps the focus when the view changes its current row.
 //
 // A child of the window. Once the window is being destroyed it never calls
 // into it again: items that go away with it still move the focus and hide,
@@ -35,6 +36,8 @@ private:
     // Null from the start of the window's destruction on.
     QQuickWindow *_window;
     QPointer<QQuickItem> _last;
+    // What had the focus before its latest move.
+    QPointer<QQuickItem> _previous;
     Qt::FocusReason _lastReason = Qt::OtherFocusReason;
     QMetaObject::Connection _watch;
     // The signals of a hidden or disabled control the focus waits for.

@@ -32,7 +32,10 @@ def search_nodes_and_switch_while_connected(s):
     ui.press(None, "节点")
     ui.find(TITLE, "节点")
     ui.find("radio button", node_tile("香港"))
-    ui.type_into("text", SEARCH, "japan")
+    field = ui.type_into("text", SEARCH, "japan")
+    # The list changes with the first letter; the field keeps the keyboard.
+    wait(lambda: ui.text_of(field) == "japan", "the field to hold the whole word")
+    assert ui.focused(field), "the search field lost the keyboard focus"
     wait(lambda: not ui.shows("radio button", node_tile("香港")), "the search to hide Hong Kong")
     ui.find("radio button", node_tile("日本"))
     assert not ui.shows("radio button", node_tile("美国")), "a node that does not match shows"

@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Two buttons in a focus scope, as a page in a loader, and a popup with a
@@ -27,6 +29,27 @@ Window {
         focus: true
         T.Button { objectName: "inside"; width: 80; height: 30; focus: true }
     }
+    // A list whose head, above its rows, holds a search field.
+    ListView {
+        id: list
+        objectName: "list"
+        function dropFirst() { rows.remove(0) }
+        function add(at, name) { rows.insert(at, { name: name }) }
+        y: 100; width: 200; height: 200
+        topMargin: 30
+        model: ListModel { id: rows; ListElement { name: "a" } ListElement { name: "b" } }
+        delegate: T.Button {
+            required property string name
+            objectName: "row-" + name
+            width: 200; height: 30
+            focusPolicy: Qt.StrongFocus
+        }
+        T.TextField {
+            objectName: "search"
+            parent: list.contentItem
+            y: -30; width: 200; height: 30
+        }
+    }
 })";
 
 } // namespace
@@ -41,6 +64,7 @@ private slots:
     void closedPopupGivesTheFocusBack();
     void hiddenControlGetsItBackWhenShownAgain();
     void newerFocusWins();
+    void searchFieldOfAListKeepsTheFocus();
 
 private:
     QQuickItem *item(const QString &name) { return findItem(_window->contentItem(), name); }
@@ -111,6 +135,32 @@ void TestFocusReturn::newerFocusWins()
     first->forceActiveFocus();
     QTest::qWait(20);
     QVERIFY(first->hasActiveFocus());
+}
+
+void TestFocusReturn::searchFieldOfAListKeepsTheFocus()
+{
+    QQuickItem *search = item(QStringLiteral("search"));
+    QObject *list = _window->findChild<QObject *>(QStringLiteral("list"));
+    const auto current = [list] { return list->property("currentItem").value<QQuickItem *>(); };
+    search->forceActiveFocus(Qt::MouseFocusReason);
+    QVERIFY(search->hasActiveFocus());
+    // The current row goes: the list makes the next one current and hands it the focus.
+    QMetaObject::invokeMethod(list, "dropFirst");
+    QTRY_COMPARE(current(), item(QStringLiteral("row-b")));
+    QVERIFY(search->hasActiveFocus());
+    QMetaObject::invokeMethod(list, "add", Q_ARG(QVariant, 1), Q_ARG(QVariant, u"c"_s));
+    QMetaObject::invokeMethod(list, "dropFirst");
+    QTRY_COMPARE(current(), item(QStringLiteral("row-c")));
+    QVERIFY(search->hasActiveFocus());
+
+    // A row the user picks keeps it, and the arrow keys move between rows.
+    QMetaObject::invokeMethod(list, "add", Q_ARG(QVariant, 0), Q_ARG(QVariant, u"d"_s));
+    QTRY_VERIFY(item(QStringLiteral("row-d")));
+    list->setProperty("currentIndex", 0);
+    QQuickItem *first = item(QStringLiteral("row-d"));
+    first->forceActiveFocus(Qt::MouseFocusReason);
+    QTest::keyClick(_window, Qt::Key_Down);
+    QVERIFY(item(QStringLiteral("row-c"))->hasActiveFocus());
 }
 
 QTEST_MAIN(TestFocusReturn)
