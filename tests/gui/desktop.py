@@ -183,8 +183,11 @@ class Desktop:
         while True:
             number, claim = _claim_display()
             display = f":{number}"
+            # An X server resets when its last client leaves, and drops whoever
+            # connects meanwhile: the probe below, or a helper that looked at
+            # the display and left, would leave velquin no display at its start.
             server = self._start("xvfb", ["Xvfb", display, "-screen", "0", "1280x800x24",
-                                          "-nolisten", "tcp"])
+                                          "-nolisten", "tcp", "-noreset"])
 
             def up():
                 return server.poll() is not None or self._answers(display)

@@ -3,7 +3,8 @@ import os
 import signal
 import subprocess
 
-from desktop import _claim_display
+from deadline import Deadline
+from desktop import Desktop, _claim_display
 from scenario import scenario
 
 
@@ -78,3 +79,28 @@ def a_failed_start_shows_what_velquin_said(s):
             raise AssertionError("velquin started without a display")
     finally:
         os.close(claim)
+
+
+@scenario
+def the_display_outlives_its_clients(s):
+    # A display of its own, with no other client than ours.
+    bare = Desktop(s.desktop.bin_dir, os.path.join(s.desktop.output_dir, "bare"))
+    try:
+        bare._start_display(Deadline(20))
+        from Xlib import X, Xatom, display as xdisplay
+        first = xdisplay.Display(bare.display)
+        mark = first.intern_atom("_VELQUIN_MARK")
+        first.screen().root.change_property(mark, Xatom.STRING, 8, b"kept", X.PropModeReplace)
+        first.sync()
+        # The last client leaves; the next one must find the same server.
+        first.close()
+        second = xdisplay.Display(bare.display)
+        try:
+            value = second.screen().root.get_full_property(
+                second.intern_atom("_VELQUIN_MARK"), Xatom.STRING)
+            assert value is not None and value.value == b"kept", \
+                "the display was reset when its last client left"
+        finally:
+            second.close()
+    finally:
+        bare.close()
