@@ -272,6 +272,9 @@ void TestHttpTransport::oversizedReplyStaysOutOfMemory()
 #ifndef Q_OS_LINUX
     QSKIP("the peak of the process's memory is read from /proc");
 #endif
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the address sanitizer holds freed memory back, so the peak says nothing here");
+#endif
     FloodServer server(256 * 1024 * 1024, announced);
     ApiClient api(server.baseUrl(), bearer({}));
     // The peak starts again from what the process holds now.
