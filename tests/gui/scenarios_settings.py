@@ -68,6 +68,8 @@ def mandatory_update_cannot_be_dismissed(s):
     s.server.publish_version("9.0.0", False, "Faster connects.")
     ui = s.launch()
     open_settings(ui)
+    # The update check is the page's last row but one, below the fold.
+    ui.scroll_over(ui.find("check box", "开机自启"))
     # Esc dismisses an update that is not mandatory.
     ui.press(None, "检查更新")
     dialog = ui.find("dialog", "发现新版本 v9.0.0")

@@ -154,6 +154,15 @@ class VelquinUi:
         subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.desktop.env,
                        check=True, timeout=30)
 
+    def scroll_over(self, node, clicks=5):
+        """Turns the mouse wheel down over the element, as a user reaching the
+        end of a page does."""
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y),
+                        "click", "--repeat", str(clicks), "--delay", "30", "5"],
+                       env=self.desktop.env, check=True, timeout=30)
+
     def click_at(self, x, y):
         """A left click at a point of the screen."""
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
