@@ -4,7 +4,7 @@
 //  - time from start to "on", median of many, against the simulated engine;
 //  - CPU and memory of this process plus its engine while connected and
 //    idle, against the simulated engine.
-// Usage: velquin-bench-engine [--mib N] [--starts N] [--idle SECONDS]
+// Usage: velquin-bench-engine [--mib N] [--rounds N] [--starts N] [--idle SECONDS]
 
 #include "await_task.h"
 #include "bridge/vpn_bridge.h"
@@ -189,12 +189,15 @@ int main(int argc, char **argv)
     QCommandLineParser options;
     options.addOption({QStringLiteral("mib"), QStringLiteral("download size"), QStringLiteral("N"),
                        QStringLiteral("100")});
+    options.addOption({QStringLiteral("rounds"), QStringLiteral("downloads each way"),
+                       QStringLiteral("N"), QStringLiteral("9")});
     options.addOption({QStringLiteral("starts"), QStringLiteral("starts to time"),
                        QStringLiteral("N"), QStringLiteral("20")});
     options.addOption({QStringLiteral("idle"), QStringLiteral("seconds idle"),
                        QStringLiteral("SECONDS"), QStringLiteral("60")});
     options.process(app);
     const int mib = options.value(QStringLiteral("mib")).toInt();
+    const int rounds = options.value(QStringLiteral("rounds")).toInt();
     const int starts = options.value(QStringLiteral("starts")).toInt();
     const int idleSeconds = options.value(QStringLiteral("idle")).toInt();
 
@@ -239,16 +242,26 @@ int main(int argc, char **argv)
     byHand.closeWriteChannel();
     QTest::qWait(500);
 
+    // Each round starts with a different way, so none always gets the cold start.
     QList<double> viaApp, viaHand, direct;
-    for (int round = 0; round < 3; ++round) {
-        viaApp.append(timedFetch(blobUrl, engine->socksPort()));
-        viaHand.append(timedFetch(blobUrl, byHandPorts.socks));
-        direct.append(timedFetch(blobUrl, 0));
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+            case 0:
+                viaApp.append(timedFetch(blobUrl, engine->socksPort()));
+                break;
+            case 1:
+                viaHand.append(timedFetch(blobUrl, byHandPorts.socks));
+                break;
+            default:
+                direct.append(timedFetch(blobUrl, 0));
+            }
+        }
     }
     byHand.kill();
     byHand.waitForFinished();
     const auto rate = [mib](double seconds) { return seconds > 0 ? mib / seconds : 0.0; };
-    std::printf("download of %d MiB, median of 3 (MiB/s):\n", mib);
+    std::printf("download of %d MiB, median of %d (MiB/s):\n", mib, rounds);
     std::printf("  through the app's engine   %8.1f\n", rate(median(viaApp)));
     std::printf("  the same engine by hand    %8.1f\n", rate(median(viaHand)));
     std::printf("  direct                     %8.1f\n", rate(median(direct)));
