@@ -114,6 +114,9 @@ bool repeatsAKey(simdjson::dom::element value)
 
 std::optional<QJsonObject> object(QByteArrayView line)
 {
+    // An empty view may have no data at all, which the parser may not copy from.
+    if (line.isEmpty())
+        return std::nullopt;
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(line.data(), size_t(line.size())).get(root) || repeatsAKey(root))
