@@ -1,7 +1,7 @@
-#include "qml_modules.h"
 #include "scene_world.h"
+#include "startup/qml_modules.h"
 #include "state/app_providers.h"
-#include "ui/connection_view.h"
+#include "ui/connect/connection_view.h"
 #include "ui/view_providers.h"
 
 #include <QApplication>

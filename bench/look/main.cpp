@@ -6,7 +6,7 @@
 //            of controls, with their shadows and with the shadows hidden
 // Each figure is the median of the runs; compare within one run only.
 #include "platform/channels/channel_messenger.h"
-#include "qml_modules.h"
+#include "startup/qml_modules.h"
 #include "state/app_providers.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/theme/velquin_fonts.h"

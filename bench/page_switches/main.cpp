@@ -5,8 +5,8 @@
 #include "await_task.h"
 #include "endurance/process_sample.h"
 #include "scene_world.h"
-#include "ui/root_flow.h"
 #include "ui/shell/nav_controller.h"
+#include "ui/shell/root_flow.h"
 #include "ui/view_providers.h"
 
 #include <QAccessible>

@@ -5,8 +5,8 @@
 #include "scene_world.h"
 #include "state/app_providers.h"
 #include "state/nodes_provider.h"
-#include "ui/root_flow.h"
 #include "ui/shell/nav_controller.h"
+#include "ui/shell/root_flow.h"
 #include "ui/view_providers.h"
 
 #include <QJsonArray>

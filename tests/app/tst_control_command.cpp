@@ -1,6 +1,6 @@
 #include "app_process.h"
 #include "await_task.h"
-#include "control_command.h"
+#include "control/control_command.h"
 #include "l10n/app_text.h"
 
 #include <QSignalSpy>

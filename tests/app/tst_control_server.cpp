@@ -1,7 +1,7 @@
 #include "../state/connection_fixture.h"
 #include "control/control_channel.h"
-#include "control_command.h"
-#include "control_server.h"
+#include "control/control_command.h"
+#include "control/control_server.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 

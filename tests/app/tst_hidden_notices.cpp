@@ -1,5 +1,5 @@
 #include "../state/connection_fixture.h"
-#include "hidden_notices.h"
+#include "desktop/hidden_notices.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
 

@@ -1,6 +1,6 @@
 #include "app_process.h"
+#include "desktop/single_instance.h"
 #include "silent_listener.h"
-#include "single_instance.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

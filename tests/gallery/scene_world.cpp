@@ -1,8 +1,8 @@
 #include "scene_world.h"
 
 #include "await_task.h"
-#include "qml_modules.h"
 #include "sample_account.h"
+#include "startup/qml_modules.h"
 #include "state/app_providers.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/view_providers.h"

@@ -1,8 +1,8 @@
 #include "scene.h"
 #include "scene_world.h"
 #include "services/update_checker.h"
+#include "ui/settings/update_prompt.h"
 #include "ui/shell/nav_controller.h"
-#include "ui/update_prompt.h"
 #include "ui/view_providers.h"
 
 // The account page, the devices screen, settings, contact and the update dialog.

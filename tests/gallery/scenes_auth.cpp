@@ -4,8 +4,8 @@
 #include "scene_world.h"
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
-#include "ui/auth_form.h"
-#include "ui/onboarding_view.h"
+#include "ui/auth/auth_form.h"
+#include "ui/onboarding/onboarding_view.h"
 #include "ui/view_providers.h"
 
 #include <QJsonObject>

@@ -4,8 +4,8 @@
 #include "services/auth_tokens.h"
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
-#include "ui/connection_view.h"
-#include "ui/device_limit_view.h"
+#include "ui/connect/connection_view.h"
+#include "ui/device_limit/device_limit_view.h"
 #include "ui/view_providers.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "scene_world.h"
 #include "state/app_providers.h"
 #include "state/selected_node_controller.h"
-#include "ui/connection_view.h"
+#include "ui/connect/connection_view.h"
 #include "ui/nodes/node_filter_model.h"
 #include "ui/nodes/nodes_view.h"
 #include "ui/shell/nav_controller.h"

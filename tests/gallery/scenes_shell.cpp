@@ -7,7 +7,7 @@
 #include "state/effective_node_holder.h"
 #include "state/nav_view.h"
 #include "state/settings_controller.h"
-#include "ui/root_flow.h"
+#include "ui/shell/root_flow.h"
 #include "ui/view_providers.h"
 
 #include <QJsonObject>

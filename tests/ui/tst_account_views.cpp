@@ -6,11 +6,11 @@
 #include "state/locale_controller.h"
 #include "state/settings_controller.h"
 #include "state/theme_mode_holder.h"
-#include "ui/device_rows.h"
-#include "ui/devices_view.h"
-#include "ui/settings_view.h"
-#include "ui/toast_center.h"
-#include "ui/update_prompt.h"
+#include "ui/account/device_rows.h"
+#include "ui/account/devices_view.h"
+#include "ui/controls/toast_center.h"
+#include "ui/settings/settings_view.h"
+#include "ui/settings/update_prompt.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "client_fixture.h"
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
-#include "ui/auth_form.h"
+#include "ui/auth/auth_form.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 #include "state/locale_controller.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
-#include "ui/connection_view.h"
+#include "ui/connect/connection_view.h"
 #include "ui/shell/connection_indicator.h"
 #include "ui/view_providers.h"
 

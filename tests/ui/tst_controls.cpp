@@ -1,8 +1,8 @@
 #include "platform/channels/channel_messenger.h"
-#include "qml_modules.h"
 #include "quick_items.h"
+#include "startup/qml_modules.h"
 #include "state/app_providers.h"
-#include "ui/toast_center.h"
+#include "ui/controls/toast_center.h"
 #include "ui/view_providers.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #include "client_fixture.h"
 #include "drain_events.h"
 #include "state/locale_controller.h"
-#include "ui/device_limit_view.h"
+#include "ui/device_limit/device_limit_view.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "ui/device_text.h"
+#include "ui/account/device_text.h"
 
 #include <QTest>
 

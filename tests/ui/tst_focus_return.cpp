@@ -1,5 +1,5 @@
 #include "quick_items.h"
-#include "ui/focus_return.h"
+#include "ui/controls/focus_return.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

@@ -1,5 +1,5 @@
-#include "ui/connect_format.h"
-#include "ui/device_tiles.h"
+#include "ui/connect/connect_format.h"
+#include "ui/device_limit/device_tiles.h"
 #include "util/display_text.h"
 
 #include <QTest>

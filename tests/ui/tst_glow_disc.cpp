@@ -1,4 +1,4 @@
-#include "ui/glow_disc.h"
+#include "ui/controls/glow_disc.h"
 
 #include <QPainter>
 #include <QTest>

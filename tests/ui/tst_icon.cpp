@@ -1,4 +1,4 @@
-#include "ui/icon.h"
+#include "ui/controls/icon.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "state/app_text_holder.h"
 #include "state/locale_controller.h"
-#include "ui/onboarding_view.h"
+#include "ui/onboarding/onboarding_view.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -8,8 +8,8 @@
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
-#include "ui/root_flow.h"
-#include "ui/toast_center.h"
+#include "ui/controls/toast_center.h"
+#include "ui/shell/root_flow.h"
 
 #include <QSignalSpy>
 #include <QTest>

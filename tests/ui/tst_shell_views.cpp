@@ -4,11 +4,11 @@
 #include "state/locale_controller.h"
 #include "state/nav_view.h"
 #include "state/theme_mode_holder.h"
-#include "ui/root_flow.h"
+#include "ui/controls/toast_center.h"
 #include "ui/shell/menu_placement.h"
 #include "ui/shell/nav_controller.h"
+#include "ui/shell/root_flow.h"
 #include "ui/shell/window_layout.h"
-#include "ui/toast_center.h"
 #include "ui/view_providers.h"
 #include "velquin_app.h"
 

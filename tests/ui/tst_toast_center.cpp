@@ -1,4 +1,4 @@
-#include "ui/toast_center.h"
+#include "ui/controls/toast_center.h"
 
 #include <QSignalSpy>
 #include <QTest>
