@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velquin
-import Velquin.Controls
 
 // Asks before signing another device out or clearing it; anything but the
 // action button answers no.

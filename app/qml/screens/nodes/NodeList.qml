@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // The mobile layout of the node list: the head, then one card with a row
 // per node, all scrolling together; pulled down, it refreshes.

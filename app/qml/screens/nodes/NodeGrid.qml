@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // The desktop layout of the node list: the head, then two columns of node
 // cards, all scrolling together; pulled down, it refreshes.

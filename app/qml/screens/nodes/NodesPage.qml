@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velquin
+import Velquin.Controls
 
 // The node catalogue to choose from: smart select, the search row, and a
 // tile per node, as a two-column grid (desktop) or one card of rows

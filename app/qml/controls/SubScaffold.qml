@@ -1,6 +1,5 @@
 import QtQuick
 import Velquin
-import Velquin.Controls
 
 // The frame of a sub-screen. Embedded in the desktop shell it is only its
 // body; pushed on the mobile layout it has a back button and a title.

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velquin
+import Velquin.Controls
 
 // The device whose usage the page shows: a pill with the current choice
 // that opens a menu 38 below itself: all devices, then each device.

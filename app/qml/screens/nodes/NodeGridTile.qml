@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Velquin
+import Velquin.Controls
 
 // A node as a bordered card of the grid: flag, name and English name, then
 // latency over signal bars and a check when selected. A node out of

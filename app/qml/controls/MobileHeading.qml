@@ -1,6 +1,5 @@
 import QtQuick
 import Velquin
-import Velquin.Controls
 
 // The head of a page in the mobile layout: the brand bar, then the page's title.
 Column {

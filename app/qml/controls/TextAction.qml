@@ -1,6 +1,5 @@
 import QtQuick
 import Velquin
-import Velquin.Controls
 
 // A small text-only action ("Send code", "Change"): accent while it can be
 // used, muted and inert otherwise.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Velquin
+import Velquin.Controls
 
 // A 44-pixel square that runs the page's refresh; while one runs it shows
 // a spinner and ignores presses.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Velquin
+import Velquin.Controls
 
 // A node as a row of the list card: flag, name and English name, then
 // latency beside signal bars and a check when selected. Rows are parts of

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Velquin
+import Velquin.Controls
 
 // One line of search text with a search icon; every change sets the query.
 Rectangle {
