@@ -24,11 +24,6 @@
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 
-#include <QQmlEngine>
-
-namespace {
-const char *const engineProperty = "velquinViewProviders";
-}
 
 ViewProviders::ViewProviders(Providers *providers, QObject *parent)
     : QObject(parent)
@@ -40,16 +35,9 @@ ViewProviders::ViewProviders(Providers *providers, QObject *parent)
 
 ViewProviders::~ViewProviders() = default;
 
-ViewProviders *ViewProviders::of(QQmlEngine *engine)
-{
-    if (!engine)
-        return nullptr;
-    return engine->property(engineProperty).value<ViewProviders *>();
-}
-
 void ViewProviders::attachTo(QQmlEngine *engine)
 {
-    engine->setProperty(engineProperty, QVariant::fromValue(this));
+    theme()->attachTo(engine);
 }
 
 TextTable *ViewProviders::text()

@@ -53,9 +53,8 @@ public:
 
     Providers *providers() const { return _providers; }
 
-    // The providers of the app whose engine this is, so attached types
-    // (Theme) find the look in force; null for an engine of no app.
-    static ViewProviders *of(QQmlEngine *engine);
+    // Makes this app's theme the one attached types (Theme) read in the
+    // objects engine makes.
     void attachTo(QQmlEngine *engine);
 
     // The text table of the current language.

@@ -1,15 +1,14 @@
 #include "ui/theme/theme.h"
 
 #include "ui/theme/theme_controller.h"
-#include "ui/view_providers.h"
 
 #include <QQmlEngine>
 
 ThemeAttached::ThemeAttached(QObject *attachee)
     : QObject(attachee)
 {
-    if (ViewProviders *app = ViewProviders::of(qmlEngine(attachee))) {
-        _controller = app->theme();
+    if (ThemeController *theme = ThemeController::of(qmlEngine(attachee))) {
+        _controller = theme;
         connect(_controller, &ThemeController::schemeChanged, this, &ThemeAttached::schemeChanged);
         connect(_controller, &ThemeController::darkChanged, this, &ThemeAttached::darkChanged);
     }

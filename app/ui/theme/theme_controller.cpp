@@ -3,7 +3,11 @@
 #include "state/theme_mode_holder.h"
 #include "ui/theme/velquin_fonts.h"
 
+#include <QQmlEngine>
+
 namespace {
+
+const char *const engineProperty = "velquinTheme";
 
 const VelquinScheme &schemeOf(bool dark)
 {
@@ -11,6 +15,18 @@ const VelquinScheme &schemeOf(bool dark)
 }
 
 } // namespace
+
+ThemeController *ThemeController::of(QQmlEngine *engine)
+{
+    if (!engine)
+        return nullptr;
+    return engine->property(engineProperty).value<ThemeController *>();
+}
+
+void ThemeController::attachTo(QQmlEngine *engine)
+{
+    engine->setProperty(engineProperty, QVariant::fromValue(this));
+}
 
 ThemeController::ThemeController(ThemeModeHolder *mode, std::chrono::milliseconds change,
                                  QObject *parent)

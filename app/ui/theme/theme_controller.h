@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 
+class QQmlEngine;
 class ThemeModeHolder;
 
 // The look in force for the views: the theme mode, whether the appearance is
@@ -27,6 +28,11 @@ class ThemeController : public QObject {
 public:
     ThemeController(ThemeModeHolder *mode, std::chrono::milliseconds change,
                     QObject *parent = nullptr);
+
+    // The theme of the views engine makes, as attachTo set it; null before.
+    static ThemeController *of(QQmlEngine *engine);
+    // Makes this the theme that `Theme` reads in every object engine makes.
+    void attachTo(QQmlEngine *engine);
 
     VelquinScheme scheme() const { return _scheme; }
     bool dark() const { return _dark; }
