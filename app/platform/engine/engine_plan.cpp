@@ -54,6 +54,45 @@ QJsonObject inbound(const QString &tag, const QString &protocol, quint16 port,
             {QStringLiteral("settings"), settings}};
 }
 
+QJsonObject transparentInbound(const QString &tag, const QString &address, const QString &network,
+                               const QString &mode, quint16 port)
+{
+    return {
+        {QStringLiteral("tag"), tag},
+        {QStringLiteral("listen"), address},
+        {QStringLiteral("port"), port},
+        {QStringLiteral("protocol"), QStringLiteral("dokodemo-door")},
+        {QStringLiteral("settings"), QJsonObject{{QStringLiteral("network"), network},
+                                                 {QStringLiteral("followRedirect"), true}}},
+        {QStringLiteral("streamSettings"),
+         QJsonObject{{QStringLiteral("sockopt"), QJsonObject{{QStringLiteral("tproxy"), mode}}}}}};
+}
+
+// The addresses an outbound connects to: the servers of its "vnext" or
+// "servers" list.
+QStringList serversOf(const QJsonObject &outbound)
+{
+    QStringList addresses;
+    const QJsonObject settings = outbound.value(QStringLiteral("settings")).toObject();
+    for (const QString &list : {QStringLiteral("vnext"), QStringLiteral("servers")})
+        for (const QJsonValue &server : settings.value(list).toArray()) {
+            const QString address = server.toObject().value(QStringLiteral("address")).toString();
+            if (!address.isEmpty() && !addresses.contains(address))
+                addresses.append(address);
+        }
+    return addresses;
+}
+
+QJsonObject withMark(QJsonObject outbound, quint32 mark)
+{
+    QJsonObject stream = outbound.value(QStringLiteral("streamSettings")).toObject();
+    QJsonObject sockopt = stream.value(QStringLiteral("sockopt")).toObject();
+    sockopt.insert(QStringLiteral("mark"), qint64(mark));
+    stream.insert(QStringLiteral("sockopt"), sockopt);
+    outbound.insert(QStringLiteral("streamSettings"), stream);
+    return outbound;
+}
+
 QJsonObject rule(const QString &fromInbound, const QString &toOutbound)
 {
     return {{QStringLiteral("type"), QStringLiteral("field")},
@@ -93,8 +132,12 @@ std::optional<EnginePlan> EnginePlan::parse(const QByteArray &config, QString *w
         if (plan.outbounds.isEmpty() && localProtocol(protocol))
             return refuse(QStringLiteral("the first outbound does not reach a node"));
         tags.insert(tag);
-        if (!localProtocol(protocol))
+        if (!localProtocol(protocol)) {
             plan.tunnelTags.append(tag);
+            for (const QString &address : serversOf(outbound))
+                if (!plan.nodeAddresses.contains(address))
+                    plan.nodeAddresses.append(address);
+        }
         plan.outbounds.append(outbound);
     }
     if (plan.tunnelTags.isEmpty())
@@ -119,6 +162,24 @@ QByteArray EnginePlan::render(const EnginePorts &ports) const
         inbound(apiTag, QStringLiteral("dokodemo-door"), ports.api,
                 {{QStringLiteral("address"), QStringLiteral("127.0.0.1")}}),
     };
+    if (ports.transparent) {
+        const quint16 port = ports.transparent;
+        const QString redirect = QStringLiteral("redirect");
+        const QString tproxy = QStringLiteral("tproxy");
+        const QString v4 = QStringLiteral("127.0.0.1");
+        inbounds.append(transparentInbound(QStringLiteral("velquin-tcp4"), v4,
+                                           QStringLiteral("tcp"), redirect, port));
+        inbounds.append(transparentInbound(QStringLiteral("velquin-udp4"), v4,
+                                           QStringLiteral("udp"), tproxy, port));
+        // The engine reads no redirected IPv6 destination, so IPv6 comes by TPROXY.
+        if (ports.transparentIpv6) {
+            const QString v6 = QStringLiteral("::1");
+            inbounds.append(transparentInbound(QStringLiteral("velquin-tcp6"), v6,
+                                               QStringLiteral("tcp"), tproxy, port));
+            inbounds.append(transparentInbound(QStringLiteral("velquin-udp6"), v6,
+                                               QStringLiteral("udp"), tproxy, port));
+        }
+    }
     // The host's own rules come first, so a routing rule of the
     // configuration cannot send the API or a probe elsewhere.
     QJsonArray rules{rule(apiTag, apiTag)};
@@ -136,6 +197,11 @@ QByteArray EnginePlan::render(const EnginePorts &ports) const
     if (strategy.isString())
         routingOut.insert(QStringLiteral("domainStrategy"), strategy);
 
+    QJsonArray marked;
+    for (const QJsonValue &outbound : outbounds)
+        marked.append(ports.outboundMark ? withMark(outbound.toObject(), ports.outboundMark)
+                                         : outbound);
+
     QJsonObject root{
         {QStringLiteral("log"), QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("warning")},
                                             {QStringLiteral("access"), QStringLiteral("none")}}},
@@ -148,7 +214,7 @@ QByteArray EnginePlan::render(const EnginePorts &ports) const
                       QJsonObject{{QStringLiteral("statsOutboundUplink"), true},
                                   {QStringLiteral("statsOutboundDownlink"), true}}}}},
         {QStringLiteral("inbounds"), inbounds},
-        {QStringLiteral("outbounds"), outbounds},
+        {QStringLiteral("outbounds"), marked},
         {QStringLiteral("routing"), routingOut},
     };
     if (!dns.isEmpty())

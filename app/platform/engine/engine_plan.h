@@ -16,6 +16,15 @@ struct EnginePorts {
     // One HTTP inbound per tunnel outbound, in the plan's order: a probe sent
     // there leaves through that outbound and no other.
     QList<quint16> probes;
+    // The transparent inbound for the whole machine's traffic (0: none):
+    // TCP redirected to 127.0.0.1, UDP and all of IPv6 sent by TPROXY to
+    // 127.0.0.1 and ::1, all on this one port number.
+    quint16 transparent = 0;
+    // Whether the engine also takes IPv6 there (the machine has ::1).
+    bool transparentIpv6 = false;
+    // The firewall mark on every connection the engine makes (0: none), so
+    // its own traffic is told apart from what it captures.
+    quint32 outboundMark = 0;
 };
 
 // What the host takes from a configuration text the backend handed out: the
@@ -25,6 +34,9 @@ struct EnginePorts {
 // to choose, so a configuration cannot open a port to others or log traffic.
 struct EnginePlan {
     QStringList tunnelTags;
+    // The servers the tunnel outbounds reach, as written (an address or a
+    // host name), without repeats.
+    QStringList nodeAddresses;
     QUrl probeUrl;
     QJsonArray outbounds;
     QJsonObject routing;

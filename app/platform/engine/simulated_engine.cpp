@@ -2,6 +2,7 @@
 
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/engine_log.h"
+#include "platform/engine/engine_request.h"
 #include "platform/tcp_connect.h"
 
 #include <QJsonArray>
@@ -47,12 +48,11 @@ SimulatedEngine::~SimulatedEngine()
 void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
                               const MethodReply &reply)
 {
-    if (method == QLatin1String("start")) {
-        if (arguments.metaType().id() != QMetaType::QString) {
-            reply.error(QStringLiteral("bad_arguments"), QStringLiteral("start takes one text"));
-            return;
-        }
-        auto outbounds = parseConfig(arguments.toString());
+    const EngineRequest::Parsed request = EngineRequest::parse(method, arguments);
+    if (const auto *refused = std::get_if<EngineRequest::Refused>(&request)) {
+        reply.error(refused->code, refused->message);
+    } else if (const auto *start = std::get_if<EngineRequest::Start>(&request)) {
+        auto outbounds = parseConfig(start->config);
         if (!outbounds) {
             reply.error(QStringLiteral("bad_config"),
                         QStringLiteral("configuration names no usable outbound"));
@@ -64,24 +64,16 @@ void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
         reply.success();
         _sendStatus(QStringLiteral("connecting"));
         _openTunnel(_generation.next());
-    } else if (method == QLatin1String("stop")) {
+    } else if (std::holds_alternative<EngineRequest::Stop>(request)) {
         qCInfo(lcEngine) << "engine: stop requested";
         _generation.next();
         _tearDown();
         reply.success();
         _sendStatus(QStringLiteral("off"));
-    } else if (method == QLatin1String("setKillSwitch")) {
-        if (arguments.metaType().id() != QMetaType::Bool) {
-            reply.error(QStringLiteral("bad_arguments"),
-                        QStringLiteral("setKillSwitch takes one boolean"));
-            return;
-        }
-        _killSwitch = arguments.toBool();
+    } else {
+        _killSwitch = std::get<EngineRequest::SetKillSwitch>(request).enabled;
         qCInfo(lcEngine) << "engine: kill switch" << _killSwitch;
         reply.success();
-    } else {
-        reply.error(QStringLiteral("not_implemented"),
-                    QStringLiteral("unknown method %1").arg(method));
     }
 }
 

@@ -3,7 +3,9 @@
 #include "platform/channels/channel_messenger.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/engine_process.h"
+#include "platform/engine/engine_request.h"
 #include "platform/engine/proxy_probe.h"
+#include "platform/engine/traffic_guard.h"
 #include "platform/engine/v2ray_api.h"
 #include "platform/system_proxy.h"
 #include "util/printable.h"
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QUdpSocket>
 
 namespace {
 
@@ -26,9 +29,40 @@ constexpr auto retryPause = 200ms;
 // Free loopback ports, the wanted ones where they are free. The listeners
 // stay open until all are chosen so no two come out the same; the engine
 // binds them a moment later.
-std::optional<EnginePorts> choosePorts(quint16 wantedSocks, quint16 wantedHttp, qsizetype probes)
+// One port number free for TCP and UDP on 127.0.0.1, and on ::1 where the
+// machine has it; ipv6 says whether it does. Held until the engine binds it.
+quint16 takeTransparentPort(std::vector<std::unique_ptr<QObject>> &held, bool *ipv6)
 {
-    std::vector<std::unique_ptr<QTcpServer>> held;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        auto tcp4 = std::make_unique<QTcpServer>();
+        if (!tcp4->listen(QHostAddress::LocalHost, 0))
+            return 0;
+        const quint16 port = tcp4->serverPort();
+        auto udp4 = std::make_unique<QUdpSocket>();
+        if (!udp4->bind(QHostAddress::LocalHost, port))
+            continue;
+        auto tcp6 = std::make_unique<QTcpServer>();
+        auto udp6 = std::make_unique<QUdpSocket>();
+        const bool tcp6Bound = tcp6->listen(QHostAddress::LocalHostIPv6, port);
+        if (!tcp6Bound && tcp6->serverError() != QAbstractSocket::UnsupportedSocketOperationError &&
+            tcp6->serverError() != QAbstractSocket::SocketAddressNotAvailableError)
+            continue;
+        if (tcp6Bound && !udp6->bind(QHostAddress::LocalHostIPv6, port))
+            continue;
+        *ipv6 = tcp6Bound;
+        held.push_back(std::move(tcp4));
+        held.push_back(std::move(udp4));
+        held.push_back(std::move(tcp6));
+        held.push_back(std::move(udp6));
+        return port;
+    }
+    return 0;
+}
+
+std::optional<EnginePorts> choosePorts(quint16 wantedSocks, quint16 wantedHttp, qsizetype probes,
+                                       bool transparent)
+{
+    std::vector<std::unique_ptr<QObject>> held;
     const auto take = [&held](quint16 wanted) -> quint16 {
         auto server = std::make_unique<QTcpServer>();
         if ((wanted == 0 || !server->listen(QHostAddress::LocalHost, wanted)) &&
@@ -44,6 +78,8 @@ std::optional<EnginePorts> choosePorts(quint16 wantedSocks, quint16 wantedHttp, 
     ports.api = take(0);
     for (qsizetype i = 0; i < probes; ++i)
         ports.probes.append(take(0));
+    if (transparent && !(ports.transparent = takeTransparentPort(held, &ports.transparentIpv6)))
+        return std::nullopt;
     if (!ports.socks || !ports.http || !ports.api || ports.probes.contains(0))
         return std::nullopt;
     return ports;
@@ -81,6 +117,9 @@ V2rayEngine::~V2rayEngine()
     _tearDown();
     if (_systemProxy)
         _systemProxy->restore();
+    // An orderly end lets go; only a crash leaves the rules to hold.
+    if (_options.trafficGuard)
+        _options.trafficGuard->release();
 }
 
 QString V2rayEngine::findProgram(const QString &name)
@@ -96,33 +135,50 @@ qint64 V2rayEngine::enginePid() const
 void V2rayEngine::_handle(const QString &method, const QVariant &arguments,
                           const MethodReply &reply)
 {
-    if (method == QLatin1String("start")) {
-        if (arguments.metaType().id() != QMetaType::QString) {
-            reply.error(QStringLiteral("bad_arguments"), QStringLiteral("start takes one text"));
-            return;
-        }
-        _start(arguments.toString(), reply);
-    } else if (method == QLatin1String("stop")) {
+    const EngineRequest::Parsed request = EngineRequest::parse(method, arguments);
+    if (const auto *refused = std::get_if<EngineRequest::Refused>(&request)) {
+        reply.error(refused->code, refused->message);
+    } else if (const auto *start = std::get_if<EngineRequest::Start>(&request)) {
+        _start(start->config, reply);
+    } else if (std::holds_alternative<EngineRequest::Stop>(request)) {
         qCInfo(lcEngine) << "engine: stop requested";
         _stop();
         reply.success();
         _sendStatus(QStringLiteral("off"));
-    } else if (method == QLatin1String("setKillSwitch")) {
-        if (arguments.metaType().id() != QMetaType::Bool) {
-            reply.error(QStringLiteral("bad_arguments"),
-                        QStringLiteral("setKillSwitch takes one boolean"));
-            return;
-        }
-        _killSwitch = arguments.toBool();
-        qCInfo(lcEngine) << "engine: kill switch" << _killSwitch;
-        // Turned off after a drop: nothing holds the desktop back any more.
-        if (!_killSwitch && !_process && _systemProxy)
-            _systemProxy->restore();
-        reply.success();
     } else {
-        reply.error(QStringLiteral("not_implemented"),
-                    QStringLiteral("unknown method %1").arg(printable(method)));
+        _setKillSwitch(std::get<EngineRequest::SetKillSwitch>(request).enabled);
+        reply.success();
     }
+}
+
+void V2rayEngine::_setKillSwitch(bool enabled)
+{
+    _killSwitch = enabled;
+    qCInfo(lcEngine) << "engine: kill switch" << _killSwitch;
+    TrafficGuard *guard = _options.trafficGuard;
+    if (guard && _on) {
+        // Only what a later start after a crash does changes.
+        guard->capture(_nodes, {_ports.transparent, _ports.transparentIpv6}, _killSwitch);
+    } else if (guard && _process) {
+        _guardWhileDown();
+    } else if (!_killSwitch) {
+        // Turned off after a drop: nothing holds the machine back any more.
+        if (guard)
+            guard->release();
+        if (_systemProxy && !_process)
+            _systemProxy->restore();
+    }
+}
+
+bool V2rayEngine::_guardWhileDown()
+{
+    TrafficGuard *guard = _options.trafficGuard;
+    if (!guard)
+        return true;
+    const bool done = _killSwitch ? guard->hold(_nodes) : guard->release();
+    if (!done)
+        qCInfo(lcEngine) << "engine: the firewall could not be set";
+    return done;
 }
 
 void V2rayEngine::_start(const QString &config, const MethodReply &reply)
@@ -134,15 +190,39 @@ void V2rayEngine::_start(const QString &config, const MethodReply &reply)
         reply.error(QStringLiteral("bad_config"), why);
         return;
     }
-    const auto ports = choosePorts(_options.socksPort, _options.httpPort, plan->tunnelTags.size());
+    TrafficGuard *guard = _options.trafficGuard;
+    QList<QHostAddress> nodes;
+    for (const QString &address : std::as_const(plan->nodeAddresses)) {
+        const QHostAddress node(address);
+        if (guard && node.isNull()) {
+            // The engine would look it up through the very firewall that
+            // holds everything but the nodes back.
+            reply.error(QStringLiteral("bad_config"),
+                        QStringLiteral("a node is named by a host name, not an address"));
+            return;
+        }
+        nodes.append(node);
+    }
+    auto ports = choosePorts(_options.socksPort, _options.httpPort, plan->tunnelTags.size(),
+                             guard != nullptr);
     if (!ports) {
         reply.error(QStringLiteral("no_ports"), QStringLiteral("no free loopback port"));
         return;
     }
+    if (guard)
+        ports->outboundMark = guard->engineMark();
     const Generation::Token generation = _generation.next();
     _tearDown();
     _plan = *plan;
     _ports = *ports;
+    if (guard) {
+        _nodes = nodes;
+        if (!_guardWhileDown()) {
+            reply.error(QStringLiteral("firewall"),
+                        QStringLiteral("the firewall could not be set"));
+            return;
+        }
+    }
     _process = std::make_unique<EngineProcess>(
         _options.program, QStringList{QStringLiteral("-config"), QStringLiteral("stdin:")});
     connect(_process.get(), &EngineProcess::exitedOnItsOwn, this, &V2rayEngine::_onEngineExited);
@@ -170,6 +250,8 @@ void V2rayEngine::_stop()
     _tearDown();
     if (_systemProxy)
         _systemProxy->restore();
+    if (_options.trafficGuard)
+        _options.trafficGuard->release();
 }
 
 QCoro::Task<> V2rayEngine::_awaitFirstRequest(Generation::Token generation)
@@ -190,6 +272,12 @@ QCoro::Task<> V2rayEngine::_awaitFirstRequest(Generation::Token generation)
             _on = true;
             _lastProbes = {QVariantMap{{QStringLiteral("tag"), _plan.tunnelTags.first()},
                                        {QStringLiteral("delayMs"), *delay}}};
+            TrafficGuard *guard = _options.trafficGuard;
+            if (guard && !guard->capture(_nodes, {_ports.transparent, _ports.transparentIpv6},
+                                         _killSwitch)) {
+                _fail(QStringLiteral("the firewall could not capture the machine's traffic"));
+                co_return;
+            }
             if (_systemProxy && !_systemProxy->apply({loopback, _ports.socks, _ports.http}))
                 qCInfo(lcEngine).noquote()
                     << "engine: the desktop's proxy settings could not be pointed at"
@@ -297,6 +385,7 @@ void V2rayEngine::_fail(const QString &why)
     // so applications that follow it fail instead of going direct.
     if (_systemProxy && !_killSwitch)
         _systemProxy->restore();
+    _guardWhileDown();
     _sendStatus(QStringLiteral("error"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
@@ -15,6 +16,7 @@ class ChannelMessenger;
 class EngineProcess;
 class MethodReply;
 class SystemProxy;
+class TrafficGuard;
 class V2rayApi;
 
 // The engine host on Linux: answers "velquin/vpn" and pushes to
@@ -40,6 +42,16 @@ class V2rayApi;
 // them fail rather than go direct, until the user reconnects or disconnects.
 // With it off, a drop puts the settings back at once.
 //
+// With a TrafficGuard (the privileged service) the host carries the whole
+// machine instead of the desktop's proxy settings: the engine gets a
+// transparent inbound and marks its own connections, node addresses must be
+// IP addresses, and the guard's rules follow the tunnel. With the kill switch
+// on, nothing but the engine's traffic to the nodes leaves from the moment of
+// start (held), through "on" (captured), after a drop or the engine's death
+// (held again) until stop or the switch turned off; with it off, traffic goes
+// direct until "on" and again after a drop. A guard that cannot be set makes
+// start fail, or the tunnel drop, rather than run unguarded.
+//
 // The settings a crashed run left are put back when the host is made. Never
 // throws; never logs the configuration.
 class V2rayEngine : public QObject {
@@ -60,6 +72,8 @@ public:
         // Preferred local proxy ports; any free ones when taken (0: any).
         quint16 socksPort = 0;
         quint16 httpPort = 0;
+        // The firewall for the whole machine (system-wide mode), or none.
+        TrafficGuard *trafficGuard = nullptr;
     };
 
     V2rayEngine(ChannelMessenger *messenger, SystemProxy *systemProxy, Options options,
@@ -79,6 +93,10 @@ public:
 private:
     void _handle(const QString &method, const QVariant &arguments, const MethodReply &reply);
     void _start(const QString &config, const MethodReply &reply);
+    void _setKillSwitch(bool enabled);
+    // The guard's rules for a tunnel that is not on: held with the kill
+    // switch, none without. False when they could not be set.
+    bool _guardWhileDown();
     void _stop();
     QCoro::Task<> _awaitFirstRequest(Generation::Token generation);
     QCoro::Task<> _sampleStats(Generation::Token generation);
@@ -97,6 +115,8 @@ private:
     // Moves on with every start, stop and drop: work begun before publishes nothing.
     Generation _generation;
     EnginePlan _plan;
+    // The node addresses the guard lets the engine reach.
+    QList<QHostAddress> _nodes;
     EnginePorts _ports;
     std::unique_ptr<EngineProcess> _process;
     std::shared_ptr<V2rayApi> _api;

@@ -1,0 +1,191 @@
+#include "nft_firewall.h"
+
+#include "platform/engine/engine_log.h"
+#include "util/printable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int commandLimitMs = 5000;
+constexpr qsizetype maxNoteBytes = 64 * 1024;
+
+const QString killSwitchKey = QStringLiteral("killSwitch");
+const QString nodesKey = QStringLiteral("nodes");
+
+} // namespace
+
+NftFirewall::NftFirewall(FirewallSettings settings, QString stateDir)
+    : _settings(std::move(settings))
+    , _notePath(QDir(stateDir).filePath(QStringLiteral("firewall.json")))
+{
+}
+
+bool NftFirewall::hold(const QList<QHostAddress> &nodes)
+{
+    // The note first: a crash between the two leaves it saying hold.
+    if (!_writeNote(true, nodes) || !_apply(FirewallScript::hold(_settings, nodes)))
+        return false;
+    _removeRoutes();
+    qCInfo(lcEngine) << "firewall: holding, only" << nodes.size() << "node addresses reachable";
+    return true;
+}
+
+bool NftFirewall::capture(const QList<QHostAddress> &nodes, const CaptureTarget &target,
+                          bool killSwitch)
+{
+    // The routes before the marks: a marked packet with no route back to the
+    // engine would leave the machine.
+    if (!_writeNote(killSwitch, nodes) || !_addRoutes() ||
+        !_apply(FirewallScript::capture(_settings, nodes, target)))
+        return false;
+    qCInfo(lcEngine) << "firewall: capturing on port" << target.port
+                     << (target.ipv6 ? "with IPv6" : "with IPv6 blocked");
+    return true;
+}
+
+bool NftFirewall::release()
+{
+    if (!_apply(FirewallScript::release(_settings)))
+        return false;
+    _removeRoutes();
+    _removeNote();
+    return true;
+}
+
+bool NftFirewall::reconcile()
+{
+    QFile file(_notePath);
+    const bool noted = file.open(QIODevice::ReadOnly);
+    const QJsonObject note =
+        noted ? QJsonDocument::fromJson(file.read(maxNoteBytes)).object() : QJsonObject{};
+    const bool present = _tableExists();
+    if (!noted && !present)
+        return false;
+    // Rules without a readable note may still be holding someone back: keep
+    // them closed rather than guess.
+    const bool keep = note.value(killSwitchKey).toBool(!noted);
+    if (!keep) {
+        qCInfo(lcEngine) << "firewall: removing the rules an earlier run left";
+        return !release();
+    }
+    QList<QHostAddress> nodes;
+    for (const QJsonValue &node : note.value(nodesKey).toArray()) {
+        const QHostAddress address(node.toString());
+        if (!address.isNull())
+            nodes.append(address);
+    }
+    qCInfo(lcEngine) << "firewall: an earlier run ended with the kill switch on; holding";
+    return hold(nodes);
+}
+
+bool NftFirewall::_run(const QString &program, const QStringList &arguments,
+                       const QByteArray &input)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(commandLimitMs)) {
+        qCInfo(lcEngine).noquote() << "firewall:" << program << "could not be started";
+        return false;
+    }
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(commandLimitMs)) {
+        process.kill();
+        process.waitForFinished(commandLimitMs);
+        qCInfo(lcEngine).noquote() << "firewall:" << program << "did not finish";
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        _lastOutput = QString::fromUtf8(process.readAll().left(2048));
+        return false;
+    }
+    return true;
+}
+
+bool NftFirewall::_apply(const QByteArray &script)
+{
+    if (_run(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")}, script))
+        return true;
+    qCInfo(lcEngine).noquote() << "firewall: nft refused the rules:"
+                               << printable(_lastOutput.trimmed());
+    return false;
+}
+
+bool NftFirewall::_addRoutes()
+{
+    _removeRoutes();
+    const QString table = QString::number(_settings.routeTable);
+    const QString mark = QStringLiteral("0x%1").arg(_settings.captureMark, 0, 16);
+    for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")}) {
+        if (!_run(QStringLiteral("ip"),
+                  {family, QStringLiteral("route"), QStringLiteral("replace"),
+                   QStringLiteral("local"), QStringLiteral("default"), QStringLiteral("dev"),
+                   QStringLiteral("lo"), QStringLiteral("table"), table}) ||
+            !_run(QStringLiteral("ip"),
+                  {family, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("fwmark"),
+                   mark, QStringLiteral("lookup"), table, QStringLiteral("priority"),
+                   QString::number(_settings.rulePriority)})) {
+            // A machine without IPv6 has no IPv6 to capture; the guard blocks it.
+            if (family == QLatin1String("-6"))
+                continue;
+            qCInfo(lcEngine).noquote()
+                << "firewall: the routing for captured traffic could not be set:"
+                << printable(_lastOutput.trimmed());
+            return false;
+        }
+    }
+    return true;
+}
+
+void NftFirewall::_removeRoutes()
+{
+    const QString table = QString::number(_settings.routeTable);
+    const QString mark = QStringLiteral("0x%1").arg(_settings.captureMark, 0, 16);
+    for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")}) {
+        // Every copy of our rule, should one have been added twice.
+        for (int i = 0; i < 8; ++i)
+            if (!_run(QStringLiteral("ip"),
+                      {family, QStringLiteral("rule"), QStringLiteral("del"),
+                       QStringLiteral("fwmark"), mark, QStringLiteral("lookup"), table,
+                       QStringLiteral("priority"), QString::number(_settings.rulePriority)}))
+                break;
+        _run(QStringLiteral("ip"), {family, QStringLiteral("route"), QStringLiteral("flush"),
+                                    QStringLiteral("table"), table});
+    }
+}
+
+bool NftFirewall::_tableExists()
+{
+    return _run(QStringLiteral("nft"), {QStringLiteral("list"), QStringLiteral("table"),
+                                        QStringLiteral("inet"), _settings.table});
+}
+
+bool NftFirewall::_writeNote(bool killSwitch, const QList<QHostAddress> &nodes)
+{
+    QJsonArray list;
+    for (const QHostAddress &node : nodes)
+        list.append(node.toString());
+    QSaveFile file(_notePath);
+    if (!QDir().mkpath(QFileInfo(_notePath).path()) || !file.open(QIODevice::WriteOnly)) {
+        qCInfo(lcEngine).noquote() << "firewall: cannot write" << _notePath;
+        return false;
+    }
+    file.write(QJsonDocument(QJsonObject{{killSwitchKey, killSwitch}, {nodesKey, list}})
+                   .toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+void NftFirewall::_removeNote()
+{
+    QFile::remove(_notePath);
+}
