@@ -9,6 +9,7 @@
 #include "service_options.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <sys/stat.h>
@@ -26,12 +27,21 @@ qintptr activatedSocket()
     return firstDescriptor;
 }
 
-bool inOwnNetworkNamespace()
+// Whether this process runs in a network namespace made with `ip netns add`
+// (one of those named in /run/netns), never the machine's own.
+bool inNamedNetworkNamespace()
 {
     struct stat ours {};
-    struct stat machine {};
-    return ::stat("/proc/self/ns/net", &ours) == 0 && ::stat("/proc/1/ns/net", &machine) == 0 &&
-           ours.st_ino != machine.st_ino;
+    if (::stat("/proc/self/ns/net", &ours) != 0)
+        return false;
+    const QDir named(QStringLiteral("/run/netns"));
+    for (const QString &name : named.entryList(QDir::Files | QDir::System)) {
+        struct stat space {};
+        if (::stat(QFile::encodeName(named.filePath(name)).constData(), &space) == 0 &&
+            space.st_ino == ours.st_ino && space.st_dev == ours.st_dev)
+            return true;
+    }
+    return false;
 }
 
 int fail(const QString &message)
@@ -56,8 +66,8 @@ int main(int argc, char *argv[])
     const ServiceOptions options = std::get<ServiceOptions>(parsed);
     if (::geteuid() != 0)
         return fail(QStringLiteral("must run as root: it sets the firewall"));
-    if (options.namespaceOnly && !inOwnNetworkNamespace())
-        return fail(QStringLiteral("refusing to run in the machine's own network namespace"));
+    if (options.namespaceOnly && !inNamedNetworkNamespace())
+        return fail(QStringLiteral("refusing to run outside a named network namespace"));
     const QString program = V2rayEngine::findProgram(options.engine);
     if (program.isEmpty())
         return fail(QStringLiteral("the engine %1 is not installed").arg(options.engine));

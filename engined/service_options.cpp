@@ -30,7 +30,8 @@ parseServiceOptions(const QStringList &arguments)
                                     QStringLiteral("program"), options.engine);
     const QCommandLineOption namespaceOnly(
         QStringLiteral("namespace-only"),
-        QStringLiteral("Refuse to run in the machine's own network namespace."));
+        QStringLiteral("Run only inside a network namespace made with `ip netns add`, never in "
+                       "the machine's own."));
     parser.addOptions({socket, group, stateDir, engine, namespaceOnly});
     if (!parser.parse(arguments))
         return ServiceOptionsMessage{parser.errorText() + QLatin1Char('\n') + parser.helpText(), 2};

@@ -12,8 +12,8 @@ struct ServiceOptions {
     // Where the firewall's note lives (a tmpfs, like the rules).
     QString stateDir = QStringLiteral("/run/velquin");
     QString engine = QStringLiteral("v2ray");
-    // Refuse to run in the machine's own network namespace: for tests and
-    // the development script, which must never capture the machine.
+    // Run only inside a named network namespace (ip netns): for tests and the
+    // development script, which must never capture the machine's traffic.
     bool namespaceOnly = false;
 };
 
