@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("must run as root: it sets the firewall"));
     if (options.namespaceOnly && !inNamedNetworkNamespace())
         return fail(QStringLiteral("refusing to run outside a named network namespace"));
+    if (options.releaseRules)
+        return NftFirewall(FirewallSettings{}, options.stateDir).release() ? 0 : 1;
     const QString program = V2rayEngine::findProgram(options.engine);
     if (program.isEmpty())
         return fail(QStringLiteral("the engine %1 is not installed").arg(options.engine));

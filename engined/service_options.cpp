@@ -32,7 +32,10 @@ parseServiceOptions(const QStringList &arguments)
         QStringLiteral("namespace-only"),
         QStringLiteral("Run only inside a network namespace made with `ip netns add`, never in "
                        "the machine's own."));
-    parser.addOptions({socket, group, stateDir, engine, namespaceOnly});
+    const QCommandLineOption releaseRules(
+        QStringLiteral("release-rules"),
+        QStringLiteral("Remove every firewall and routing rule the service made, and end."));
+    parser.addOptions({socket, group, stateDir, engine, namespaceOnly, releaseRules});
     if (!parser.parse(arguments))
         return ServiceOptionsMessage{parser.errorText() + QLatin1Char('\n') + parser.helpText(), 2};
     if (parser.isSet(help))
@@ -46,6 +49,7 @@ parseServiceOptions(const QStringList &arguments)
     options.stateDir = parser.value(stateDir);
     options.engine = parser.value(engine);
     options.namespaceOnly = parser.isSet(namespaceOnly);
+    options.releaseRules = parser.isSet(releaseRules);
     if (options.socketPath.isEmpty() || options.stateDir.isEmpty() || options.engine.isEmpty())
         return ServiceOptionsMessage{QStringLiteral("socket, state-dir and engine need a value\n"),
                                      2};

@@ -15,6 +15,8 @@ struct ServiceOptions {
     // Run only inside a named network namespace (ip netns): for tests and the
     // development script, which must never capture the machine's traffic.
     bool namespaceOnly = false;
+    // Remove every rule the service made and end, for the package's removal.
+    bool releaseRules = false;
 };
 
 struct ServiceOptionsMessage {

@@ -1,7 +1,8 @@
 # `cpack -G DEB`: a Debian package of the installed layout. The shared
 # libraries give most dependencies (dpkg-shlibdeps); the QML modules the
 # views import and the engine the app runs are loaded at run time and named
-# here. gsettings-desktop-schemas carries the desktop's proxy settings.
+# here. gsettings-desktop-schemas carries the desktop's proxy settings;
+# nftables and iproute2 are what the engine service sets the firewall with.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velquin)
@@ -25,7 +26,12 @@ string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
-    v2ray gsettings-desktop-schemas)
+    v2ray gsettings-desktop-schemas nftables iproute2)
+# The maintainer scripts make the service's group, enable its socket and, on
+# removal, stop it and take away every rule it made.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_SOURCE_DIR}/postinst ${CMAKE_CURRENT_SOURCE_DIR}/prerm
+    ${CMAKE_CURRENT_SOURCE_DIR}/postrm)
 # The app draws its own texts with the fonts it carries; names from the
 # backend may need the full CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)

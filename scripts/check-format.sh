@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dirs=()
-for dir in app launcher devserver tests bench; do
+for dir in app launcher devserver engined tests bench; do
     [ -d "$dir" ] && dirs+=("$dir")
 done
 find "${dirs[@]}" \( -name '*.cpp' -o -name '*.h' -o -name '*.mm' \) -print0 \

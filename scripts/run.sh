@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs Velquin on this machine against the local devserver.
-#   scripts/run.sh [devserver options]   e.g. scripts/run.sh --device-limit 2
+#   scripts/run.sh [--system-wide] [devserver options]   e.g. scripts/run.sh --device-limit 2
+# --system-wide (root only) builds a network namespace of its own and runs
+# the engine service (velquin-engined), the devserver and the app inside it,
+# so the app uses the system-wide mode and its kill switch there; this
+# machine's own traffic is never captured or firewalled.
 # Installs what is missing, builds the dev preset, starts the devserver when
 # none answers on its port, then the app. Without a display it starts Xvfb
 # (and trayer for a tray); without a Secret Service it runs the app in its
@@ -10,7 +14,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 port=8787
-args=("$@")
+system_wide=0
+args=()
+for arg in "$@"; do
+    if [ "$arg" = "--system-wide" ]; then system_wide=1; else args+=("$arg"); fi
+done
 for ((i = 0; i < ${#args[@]}; i++)); do
     [ "${args[$i]}" = "--port" ] && [ $((i + 1)) -lt ${#args[@]} ] && port=${args[$((i + 1))]}
 done
@@ -41,6 +49,28 @@ trap stop_all EXIT
 trap 'exit 130' INT TERM
 
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if [ "$system_wide" = 1 ]; then
+    [ "$(id -u)" = 0 ] || { echo "run: --system-wide needs root: it builds a network namespace" >&2; exit 1; }
+    world="velquin-run-$$"
+    state=$(mktemp -d)
+    ip netns add "$world"
+    trap 'stop_all; ip netns delete "$world" 2>/dev/null; rm -rf "$state"' EXIT
+    ip -n "$world" link set lo up
+    echo "run: --system-wide: the engine service, the devserver and the app run inside the network"
+    echo "run: namespace $world; the firewall rules live there only, never in this machine's own"
+    setsid ip netns exec "$world" "$bin/velquin-engined" --namespace-only --group= \
+        --socket "$state/engine.sock" --state-dir "$state" &
+    started+=($!)
+    for _ in $(seq 50); do [ -S "$state/engine.sock" ] && break; sleep 0.1; done
+    [ -S "$state/engine.sock" ] || { echo "run: the engine service did not start" >&2; exit 1; }
+    # The rest of this script again, inside the namespace.
+    setsid env VELQUIN_ENGINE_SOCKET="$state/engine.sock" \
+        ip netns exec "$world" "$0" "${args[@]}" &
+    started+=($!)
+    wait "${started[-1]}"
+    exit
+fi
 
 if answers "$port"; then
     echo "run: something already answers on $base; using it as the devserver"

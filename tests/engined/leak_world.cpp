@@ -327,13 +327,18 @@ QString LeakWorld::socketPath() const
     return _folder + QStringLiteral("/engine.sock");
 }
 
+QString LeakWorld::stateDir() const
+{
+    return _folder + QStringLiteral("/state");
+}
+
 bool LeakWorld::startService()
 {
     QFile::remove(socketPath());
     _service = _spawn(QStringLiteral("client"),
                       {binDir() + QStringLiteral("/velquin-engined"), QStringLiteral("--socket"),
                        socketPath(), QStringLiteral("--group="), QStringLiteral("--state-dir"),
-                       _folder + QStringLiteral("/state"), QStringLiteral("--namespace-only")});
+                       stateDir(), QStringLiteral("--namespace-only")});
     for (int i = 0; i < 200; ++i) {
         if (QFile::exists(socketPath()))
             return true;

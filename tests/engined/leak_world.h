@@ -57,6 +57,7 @@ public:
     bool startService();
     void killService();
     QString socketPath() const;
+    QString stateDir() const;
     qint64 servicePid() const;
     // The engine the service runs, or 0.
     qint64 enginePid() const;

@@ -1,7 +1,7 @@
 """The site's servers and the client's requests of the leak tests' world.
 
 serve ADDRESS...    on each address: HTTP on port 80 ("/generate_204" answers
-                    204, anything else the asker's address), a UDP echo on
+                    204, "/bytes/N" N bytes, anything else the asker's address), a UDP echo on
                     port 7 that answers the asker's address, and DNS on port 53
                     answering "whoami.site.example" with the asker's address
                     (A or AAAA) and "site.example" with the first addresses.
@@ -48,6 +48,16 @@ def dns_answer(query, asker, site):
 def serve(addresses):
     class Web(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
+            if self.path.startswith("/bytes/"):
+                size = int(self.path[len("/bytes/") :])
+                self.send_response(200)
+                self.send_header("Content-Length", str(size))
+                self.end_headers()
+                chunk = b"v" * (1 << 20)
+                while size > 0:
+                    self.wfile.write(chunk[: min(size, len(chunk))])
+                    size -= len(chunk)
+                return
             body = b"" if self.path == "/generate_204" else self.client_address[0].encode()
             self.send_response(204 if self.path == "/generate_204" else 200)
             self.send_header("Content-Length", str(len(body)))

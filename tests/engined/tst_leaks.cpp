@@ -32,6 +32,7 @@ private slots:
     void connectedTrafficLeavesOnlyThroughTheNode();
     void killSwitchHoldsWhileTheNodeIsDown();
     void killSwitchOutlivesTheEngineAndTheService();
+    void removingThePackageTakesWhatACrashLeft();
     void withoutKillSwitchADropGoesDirect();
     void disconnectLeavesNoRule();
     void reconnectToAnotherNodeAllowsOnlyIt();
@@ -197,6 +198,23 @@ void TestLeaks::killSwitchOutlivesTheEngineAndTheService()
     _call(QStringLiteral("stop"));
     QCOMPARE(_world->clientRules(), before);
     QCOMPARE(_world->fromClient({QStringLiteral("fetch"), siteUrl}).out, clientAddress);
+}
+
+void TestLeaks::removingThePackageTakesWhatACrashLeft()
+{
+    const QString before = _world->clientRules();
+    _connect(LeakWorld::Node::a, true);
+    _world->killService();
+    _nothingGetsOut();
+    // What the package's removal runs once the service is gone.
+    const LeakWorld::Result released =
+        _world->run(QStringLiteral("client"),
+                    {qEnvironmentVariable("VELQUIN_BIN_DIR") + QStringLiteral("/velquin-engined"),
+                     QStringLiteral("--release-rules"), QStringLiteral("--namespace-only"),
+                     QStringLiteral("--state-dir"), _world->stateDir()});
+    QCOMPARE(released.code, 0);
+    QCOMPARE(_world->clientRules(), before);
+    _everythingArrivesFrom(clientAddress);
 }
 
 void TestLeaks::withoutKillSwitchADropGoesDirect()

@@ -12,6 +12,10 @@ def expected_files(app_id):
     return {
         "bin/velquin",
         "bin/velquin-launchling",
+        "sbin/velquin-engined",
+        "lib/systemd/system/velquin-engined.service",
+        "lib/systemd/system/velquin-engined.socket",
+        "lib/sysusers.d/velquin.conf",
         f"share/applications/{app_id}.desktop",
         f"share/metainfo/{app_id}.metainfo.xml",
         f"share/icons/hicolor/scalable/apps/{app_id}.svg",

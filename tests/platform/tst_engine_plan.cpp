@@ -23,6 +23,9 @@ private slots:
     void refusesWhatTheHostCannotRelyOn_data();
     void refusesWhatTheHostCannotRelyOn();
     void rendersOnlyTheHostsListenersAndRules();
+    void namesTheNodesItReaches();
+    void transparentModeMarksEveryConnection_data();
+    void transparentModeMarksEveryConnection();
 };
 
 void TestEnginePlan::refusesWhatTheHostCannotRelyOn_data()
@@ -96,6 +99,76 @@ void TestEnginePlan::rendersOnlyTheHostsListenersAndRules()
     QCOMPARE(rules.at(3)[QStringLiteral("outboundTag")].toString(), QStringLiteral("direct"));
     QCOMPARE(rendered[QStringLiteral("routing")][QStringLiteral("domainStrategy")].toString(),
              QStringLiteral("IPIfNonMatch"));
+}
+
+void TestEnginePlan::namesTheNodesItReaches()
+{
+    const auto plan = EnginePlan::parse(
+        config(R"({"tag":"a","protocol":"vless","settings":{"vnext":[{"address":"198.51.100.2"},)"
+               R"({"address":"node.example"}]}},)"
+               R"({"tag":"b","protocol":"trojan","settings":{"servers":[{"address":"2001:db8::5"},)"
+               R"({"address":"198.51.100.2"}]}},)"
+               R"({"tag":"direct","protocol":"freedom","settings":{"redirect":"192.0.2.9:1"}})"),
+        nullptr);
+    QVERIFY(plan);
+    QCOMPARE(plan->nodeAddresses,
+             (QStringList{QStringLiteral("198.51.100.2"), QStringLiteral("node.example"),
+                          QStringLiteral("2001:db8::5")}));
+}
+
+void TestEnginePlan::transparentModeMarksEveryConnection_data()
+{
+    QTest::addColumn<bool>("ipv6");
+    QTest::addColumn<QStringList>("listeners");
+    QTest::newRow("IPv4 only") << false
+                               << QStringList{QStringLiteral("127.0.0.1/tcp/redirect"),
+                                              QStringLiteral("127.0.0.1/udp/tproxy")};
+    QTest::newRow("with IPv6") << true
+                               << QStringList{QStringLiteral("127.0.0.1/tcp/redirect"),
+                                              QStringLiteral("127.0.0.1/udp/tproxy"),
+                                              QStringLiteral("::1/tcp/tproxy"),
+                                              QStringLiteral("::1/udp/tproxy")};
+}
+
+void TestEnginePlan::transparentModeMarksEveryConnection()
+{
+    QFETCH(bool, ipv6);
+    QFETCH(QStringList, listeners);
+    const auto plan = EnginePlan::parse(
+        config(R"({"tag":"HK","protocol":"vless","streamSettings":{"network":"tcp",)"
+               R"("sockopt":{"mark":7}}},{"tag":"direct","protocol":"freedom"})"),
+        nullptr);
+    QVERIFY(plan);
+    EnginePorts ports{1, 2, 3, {4}};
+    ports.transparent = 40000;
+    ports.transparentIpv6 = ipv6;
+    ports.outboundMark = 0x564c0001;
+    const QJsonObject root = QJsonDocument::fromJson(plan->render(ports)).object();
+    QStringList transparent;
+    for (const QJsonValue &inbound : root.value(QStringLiteral("inbounds")).toArray()) {
+        if (inbound[QStringLiteral("port")].toInt() != 40000)
+            continue;
+        QVERIFY(inbound[QStringLiteral("settings")][QStringLiteral("followRedirect")].toBool());
+        transparent.append(
+            inbound[QStringLiteral("listen")].toString() + QLatin1Char('/') +
+            inbound[QStringLiteral("settings")][QStringLiteral("network")].toString() +
+            QLatin1Char('/') +
+            inbound[QStringLiteral("streamSettings")][QStringLiteral("sockopt")]
+                   [QStringLiteral("tproxy")]
+                       .toString());
+    }
+    QCOMPARE(transparent, listeners);
+    // Every connection the engine makes carries the host's mark, whatever
+    // the configuration asked for, and keeps its other stream settings.
+    for (const QJsonValue &outbound : root.value(QStringLiteral("outbounds")).toArray())
+        QCOMPARE(outbound[QStringLiteral("streamSettings")][QStringLiteral("sockopt")]
+                         [QStringLiteral("mark")]
+                             .toInteger(),
+                 0x564c0001);
+    QCOMPARE(root[QStringLiteral("outbounds")][0][QStringLiteral("streamSettings")]
+                 [QStringLiteral("network")]
+                     .toString(),
+             QStringLiteral("tcp"));
 }
 
 QTEST_GUILESS_MAIN(TestEnginePlan)
