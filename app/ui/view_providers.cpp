@@ -24,7 +24,6 @@
 #include "ui/text_table.h"
 #include "ui/theme/theme_controller.h"
 
-
 ViewProviders::ViewProviders(Providers *providers, QObject *parent)
     : QObject(parent)
     , _providers(providers)
