@@ -22,6 +22,7 @@ SubScaffold {
             text: page.app.text.contactIntro
             color: Theme.scheme.textSecondary
             wrapMode: Text.Wrap
+            lineHeightMode: Text.ProportionalHeight
             lineHeight: page.embedded ? 1.5 : 1.6
             Accessible.role: Accessible.StaticText
             Accessible.name: text
