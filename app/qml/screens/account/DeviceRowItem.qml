@@ -41,21 +41,26 @@ CardRow {
             Layout.fillWidth: true
             spacing: 2
 
+            // A long name takes a second line rather than losing its end; the
+            // badge goes to the detail line, so it never takes the name's room.
+            VelquinLabel {
+                Layout.fillWidth: true
+                text: row.displayName
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
+            }
+
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: 6
 
-                VelquinLabel {
-                    Layout.fillWidth: true
-                    text: row.displayName
-                    font.pixelSize: 15
-                    font.weight: Font.Medium
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
                 Rectangle {
                     id: badge
                     visible: row.thisDevice
+                    Layout.alignment: Qt.AlignTop
                     implicitWidth: badgeText.implicitWidth + 14
                     implicitHeight: badgeText.implicitHeight + 4
                     radius: height / 2
@@ -69,29 +74,42 @@ CardRow {
                         color: Theme.scheme.accent
                     }
                 }
-            }
-
-            VelquinLabel {
-                Layout.fillWidth: true
-                text: row.detail
-                textStyle: VelquinText.caption
-                color: Theme.scheme.textMuted
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                VelquinLabel {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: row.detail
+                    textStyle: VelquinText.caption
+                    color: Theme.scheme.textMuted
+                    // When the device was last seen must stay readable.
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                }
             }
         }
 
         Row {
             spacing: 6
 
-            Rectangle {
+            // The dot keeps its full 7 px; the halo spreads 3 px around it.
+            Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 7
                 height: 7
-                radius: 3.5
-                color: row.online ? Theme.scheme.success : Theme.scheme.textMuted
-                border.width: row.online ? 3 : 0
-                border.color: Qt.alpha(Theme.scheme.success, 0.25)
+
+                Rectangle {
+                    visible: row.online
+                    anchors.centerIn: parent
+                    width: 13
+                    height: 13
+                    radius: 6.5
+                    color: Qt.alpha(Theme.scheme.success, 0.25)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 3.5
+                    color: row.online ? Theme.scheme.success : Theme.scheme.textMuted
+                }
             }
             VelquinLabel {
                 text: row.statusText
