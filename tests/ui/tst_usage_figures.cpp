@@ -52,6 +52,8 @@ private slots:
     void chartWithOnePoint();
     void chartWithFourteenPoints();
     void chartScaleAndPointHeights();
+    void dateLabelsKeepClearOfEachOther_data();
+    void dateLabelsKeepClearOfEachOther();
 };
 
 void TestUsageFigures::formatBytes_data()
@@ -213,6 +215,53 @@ void TestUsageFigures::chartScaleAndPointHeights()
     QCOMPARE(textsOf(geometry.dateLabels),
              (QStringList{u"11/7"_s, u"11/11"_s, u"11/15"_s, u"11/19"_s, u"11/20"_s}));
     QCOMPARE(textsOf(geometry.gridLabels).first(), QString::number(values.last(), 'f', 1));
+}
+
+void TestUsageFigures::dateLabelsKeepClearOfEachOther_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<double>("firstX");
+    QTest::addColumn<double>("lastX");
+
+    // Every label is 27 wide here. The first never reaches into the grid
+    // values' column (right edge 25, then the gap of 6); the last stays
+    // inside the area.
+    const QStringList five{u"12/1"_s, u"12/5"_s, u"12/9"_s, u"12/13"_s, u"12/14"_s};
+    QTest::newRow("wide: all five") << 14 << 600.0 << five << 44.5 << 586.5;
+    // At a phone's width the last two would overprint: the one before the
+    // last gives way.
+    QTest::newRow("narrow: 12/13 gives way")
+        << 14 << 326.0 << QStringList{u"12/1"_s, u"12/5"_s, u"12/9"_s, u"12/14"_s} << 44.5 << 312.5;
+    QTest::newRow("one point") << 1 << 400.0 << QStringList{u"12/1"_s} << 44.5 << 44.5;
+    QTest::newRow("no room for two") << 2 << 60.0 << QStringList{u"12/2"_s} << 46.5 << 46.5;
+}
+
+void TestUsageFigures::dateLabelsKeepClearOfEachOther()
+{
+    QFETCH(int, points);
+    QFETCH(double, width);
+    QFETCH(QStringList, shown);
+    QFETCH(double, firstX);
+    QFETCH(double, lastX);
+
+    QList<double> values;
+    QStringList dates;
+    for (int i = 1; i <= points; ++i) {
+        values.append(i);
+        dates.append(QStringLiteral("2024-12-%1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    const auto geometry = UsageChartGeometry::compute(values, dates, width, 138);
+    const QList<double> widths(geometry.dateLabels.size(), 27);
+    const QList<ChartLabel> placed = geometry.spacedDateLabels(widths);
+    QCOMPARE(textsOf(placed), shown);
+    QCOMPARE(placed.first().x, firstX);
+    QCOMPARE(placed.last().x, lastX);
+    for (qsizetype i = 1; i < placed.size(); ++i)
+        QVERIFY2(placed.at(i).x - placed.at(i - 1).x >= 27 + UsageChart::labelGap,
+                 qPrintable(placed.at(i).text));
+    QCOMPARE(placed.last().top, geometry.dateLabels.last().top);
 }
 
 QTEST_GUILESS_MAIN(TestUsageFigures)

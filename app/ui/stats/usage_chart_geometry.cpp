@@ -68,3 +68,22 @@ UsageChartGeometry UsageChartGeometry::compute(const QList<double> &values,
     }
     return geometry;
 }
+
+QList<ChartLabel> UsageChartGeometry::spacedDateLabels(const QList<double> &textWidths) const
+{
+    // Labels are placed by their centres; a clamped one moves inwards.
+    const double leftmost = labelRight + UsageChart::labelGap;
+    const double rightmost = plotRight + 6;
+    QList<ChartLabel> placed;
+    double nextLeft = rightmost + UsageChart::labelGap;
+    for (qsizetype i = dateLabels.size() - 1; i >= 0; --i) {
+        const double w = textWidths.value(i);
+        ChartLabel label = dateLabels.at(i);
+        label.x = std::max(leftmost + w / 2, std::min(label.x, rightmost - w / 2));
+        if (!placed.isEmpty() && label.x + w / 2 + UsageChart::labelGap > nextLeft)
+            continue;
+        nextLeft = label.x - w / 2;
+        placed.prepend(label);
+    }
+    return placed;
+}

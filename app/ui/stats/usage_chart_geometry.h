@@ -35,11 +35,19 @@ struct UsageChartGeometry {
 
     static UsageChartGeometry compute(const QList<double> &values, const QStringList &dates,
                                       double width, double height);
+
+    // The date labels as drawn, given each one's text width: each keeps
+    // clear of the grid values' column on the left and of the area's right
+    // edge, and a label that would touch the next one is left out (the last
+    // label always stands), so narrow charts never overprint dates.
+    QList<ChartLabel> spacedDateLabels(const QList<double> &textWidths) const;
 };
 
 namespace UsageChart {
 
 constexpr double height = 138;
+// The least room between two labels, and between a date and the grid values.
+constexpr double labelGap = 6;
 constexpr double dotHalo = 1.4;
 
 // "2024-03-05" as "3/5": a text of exactly three parts separated by "-"

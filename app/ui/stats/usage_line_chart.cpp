@@ -101,7 +101,10 @@ void UsageLineChart::paint(QPainter *painter)
     }
 
     painter->setPen(_labelColor);
-    for (const ChartLabel &label : geometry.dateLabels) {
+    QList<double> widths;
+    for (const ChartLabel &label : geometry.dateLabels)
+        widths.append(metrics.horizontalAdvance(label.text));
+    for (const ChartLabel &label : geometry.spacedDateLabels(widths)) {
         const double w = metrics.horizontalAdvance(label.text);
         painter->drawText(QRectF(label.x - w / 2, label.top, w, labelPixels + 4),
                           Qt::AlignHCenter | Qt::AlignTop, label.text);

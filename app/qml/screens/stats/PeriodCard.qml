@@ -4,13 +4,14 @@ import QtQuick
 import Velquin
 import Velquin.Controls
 
-// A period's figures: its label in a column 52 wide, then one equal column
+// A period's figures: its label in a column labelWidth wide, then one equal column
 // per figure, separated by thin lines; each shows its value and unit with
 // its label beneath.
 Item {
     id: card
 
     required property periodCard period
+    property real labelWidth: 52
 
     implicitHeight: 78
     Accessible.role: Accessible.Grouping
@@ -34,7 +35,7 @@ Item {
         id: label
 
         x: 16
-        width: 52
+        width: card.labelWidth
         anchors.verticalCenter: parent.verticalCenter
         text: card.period.label
         color: Theme.scheme.textSecondary

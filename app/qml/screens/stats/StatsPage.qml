@@ -13,6 +13,18 @@ Item {
 
     required property ViewProviders app
     required property bool embedded
+    // The period labels share one column, as wide as the longest (at least
+    // 52), so "This month" stays on one line.
+    readonly property real periodLabelWidth: Math.max(52, Math.ceil(periodLabelMetrics.advanceWidth) + 2)
+
+    TextMetrics {
+        id: periodLabelMetrics
+
+        font.family: "Velquin Manrope"
+        font.weight: Font.Bold
+        font.pixelSize: 13
+        text: page.app.text.pick("本月", "This month")
+    }
 
     Component.onCompleted: app.stats.open()
     Component.onDestruction: app.stats.close()
@@ -63,23 +75,11 @@ Item {
             width: flick.width - 2 * x
             spacing: 14
 
+            // The desktop's top bar already names the page; the header row
+            // holds only the device choice.
             Item {
                 width: parent.width
-                height: Math.max(title.implicitHeight, devices.implicitHeight)
-
-                Text {
-                    id: title
-
-                    visible: page.embedded
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: page.app.text.pick("使用统计", "Statistics")
-                    color: Theme.scheme.text
-                    font.family: "Velquin Sora"
-                    font.weight: Font.DemiBold
-                    font.pixelSize: 22
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
+                height: devices.implicitHeight
 
                 DeviceDropdown {
                     id: devices
@@ -120,6 +120,7 @@ Item {
 
                     width: body.width
                     period: modelData
+                    labelWidth: page.periodLabelWidth
                 }
             }
 

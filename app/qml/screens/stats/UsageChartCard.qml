@@ -58,8 +58,25 @@ Item {
             }
         }
 
+        // No usage yet: a sentence where the chart goes, at the chart's height.
+        VelquinLabel {
+            objectName: "usageEmpty"
+            visible: card.app.stats.chartValues.length === 0
+            width: parent.width
+            height: 138
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            text: card.app.text.pick("还没有流量记录。连接后，每天的用量会显示在这里。",
+                                     "No traffic yet. Once you connect, each day's usage shows here.")
+            color: Theme.scheme.textSecondary
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
         UsageLineChart {
             objectName: "usageChart"
+            visible: card.app.stats.chartValues.length > 0
             x: -bleed
             width: parent.width + 2 * bleed
             height: 138
