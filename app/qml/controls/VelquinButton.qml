@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Velquin
 
 // A pill-shaped button in one of four variants. Disabled, it is drawn at
-// 45 % and ignores every press; callers show progress through the label and
-// by disabling it. With expand it takes the width it is given (in a layout,
+// 45 % and ignores every press. Busy, it also ignores presses but stays at
+// full strength with a small spinner before its label, so the work in
+// progress reads. With expand it takes the width it is given (in a layout,
 // all there is), otherwise the width of its label.
 T.AbstractButton {
     id: control
@@ -14,13 +15,14 @@ T.AbstractButton {
 
     property int variant: VelquinButton.Variant.Primary
     property bool expand: false
+    property bool busy: false
 
     readonly property color fillColor: [Theme.scheme.accent, Theme.scheme.surface, "transparent",
         Theme.scheme.dangerSoft][variant]
     readonly property color labelColor: [Theme.scheme.onAccent, Theme.scheme.text,
         Theme.scheme.accent, Theme.scheme.danger][variant]
 
-    opacity: enabled ? 1 : 0.45
+    opacity: enabled || busy ? 1 : 0.45
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     implicitHeight: 44
@@ -54,15 +56,45 @@ T.AbstractButton {
         }
     }
 
-    contentItem: VelquinLabel {
-        text: control.text
-        color: control.labelColor
+    // The spinner and its gap before the label while busy.
+    readonly property int busyRoom: busy ? 24 : 0
+
+    contentItem: Item {
+        implicitWidth: control.busyRoom + labelMetrics.advanceWidth
+        implicitHeight: 20
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+
+            Spinner {
+                visible: control.busy
+                anchors.verticalCenter: parent.verticalCenter
+                size: 16
+                color: control.labelColor
+            }
+            VelquinLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, control.availableWidth - control.busyRoom)
+                text: control.text
+                color: control.labelColor
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                lineHeightMode: Text.ProportionalHeight
+                lineHeight: 1
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    TextMetrics {
+        id: labelMetrics
+
+        font.family: "Velquin Manrope"
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        lineHeightMode: Text.ProportionalHeight
-        lineHeight: 1
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        text: control.text
     }
 }

@@ -49,9 +49,15 @@ Item {
         onTriggered: signUpPassword.textInput.forceActiveFocus()
     }
 
+    // A short window (the desktop's smallest is 640 high) tightens the gaps,
+    // so the whole form with its error banner and the terms line fits; it
+    // scrolls only below that.
+    readonly property bool compact: height < 720
+    readonly property int edge: compact ? 14 : 24
+
     Flickable {
         anchors.fill: parent
-        contentHeight: Math.max(height, column.implicitHeight + 48)
+        contentHeight: Math.max(height, column.implicitHeight + 2 * screen.edge)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
@@ -59,9 +65,9 @@ Item {
             id: column
 
             anchors.horizontalCenter: parent.horizontalCenter
-            y: Math.max(24, (parent.height - implicitHeight) / 2)
+            y: Math.max(screen.edge, (parent.height - implicitHeight) / 2)
             width: Math.min(420, screen.width - 40)
-            spacing: 22
+            spacing: screen.compact ? 14 : 22
 
             // The hero.
             ColumnLayout {
@@ -239,6 +245,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: screen.form.logInLabel
                                 enabled: screen.form.logInEnabled
+                                busy: screen.form.busy
                                 onClicked: screen.form.logIn()
                             }
                         }
@@ -288,6 +295,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: screen.form.nextLabel
                                 enabled: screen.form.nextEnabled
+                                busy: screen.form.busy
                                 onClicked: screen.form.submitCode()
                             }
                         }
@@ -339,6 +347,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: screen.form.createLabel
                                 enabled: screen.form.createEnabled
+                                busy: screen.form.busy
                                 onClicked: screen.form.signUp()
                             }
                         }

@@ -10,6 +10,7 @@ Item {
     id: action
 
     property alias text: button.text
+    property alias busy: button.busy
     readonly property alias button: button
 
     signal clicked
