@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Velquin
 
 // The language control: "中文" then "EN" in a pill track, the current one
@@ -14,12 +13,14 @@ Rectangle {
     property real labelSize: 12
     signal picked(bool zh)
 
-    component Segment: T.RadioButton {
+    component Segment: RoleButton {
         id: segment
 
         required property bool forZh
         readonly property bool current: track.zh === forZh
 
+        kind: RoleButton.RadioButton
+        checkable: true
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         autoExclusive: false

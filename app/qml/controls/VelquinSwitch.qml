@@ -1,20 +1,21 @@
 import QtQuick
-import QtQuick.Templates as T
 import Velquin
 
 // A 46 x 28 toggle that keeps no state: the owner passes `on` and gets the
 // negated value from `switched` on a press. The knob and the track's colour
-// move over 220 ms. A check box underneath, because Qt 6.4's controls put
-// their own role and checked state over Accessible's when a screen reader
-// starts; a press leaves its state alone.
-T.CheckBox {
+// move over 220 ms. A check box to screen readers, because Qt 6.4's
+// controls put their own role and checked state over Accessible's when a
+// screen reader starts; a press leaves its state alone.
+RoleButton {
     id: control
 
     property bool on: false
     signal switched(bool on)
 
+    kind: RoleButton.CheckBox
+    checkable: true
     checked: on
-    nextCheckState: () => control.checkState
+    onToggled: checked = Qt.binding(() => control.on)
 
     // 0 off .. 1 on, animated; position and colour follow it.
     property real level: on ? 1 : 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Velquin
 import Velquin.Controls
 
@@ -8,8 +7,10 @@ import Velquin.Controls
 // service reads "Unavailable" at 55 % and cannot be chosen. A screen
 // reader hears one choice among the nodes and smart select, checked while
 // selected.
-T.RadioButton {
+RoleButton {
     id: tile
+
+    kind: RoleButton.RadioButton
 
     required property ViewProviders app
     required property int index

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Velquin
 import Velquin.Controls
 
@@ -7,8 +6,10 @@ import Velquin.Controls
 // gradient, the title with its badge, the subtitle, and a check while smart
 // select is on (then the border is the accent). A screen reader hears one
 // choice among it and the nodes, checked while smart select is on.
-T.RadioButton {
+RoleButton {
     id: card
+
+    kind: RoleButton.RadioButton
 
     required property ViewProviders app
     required property bool on
