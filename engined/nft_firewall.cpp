@@ -121,47 +121,48 @@ bool NftFirewall::_apply(const QByteArray &script)
     return false;
 }
 
+QByteArray NftFirewall::_routeCommands(const QString &verb) const
+{
+    const QString table = QString::number(_settings.routeTable);
+    const QString rule = QStringLiteral("rule %1 fwmark 0x%2 lookup %3 priority %4\n")
+                             .arg(verb)
+                             .arg(_settings.captureMark, 0, 16)
+                             .arg(table)
+                             .arg(_settings.rulePriority);
+    if (verb == QLatin1String("add"))
+        return (QStringLiteral("route replace local default dev lo table %1\n").arg(table) + rule)
+            .toUtf8();
+    // Every copy of our rule, should one have been added twice, then the table.
+    return (rule + rule + QStringLiteral("route flush table %1\n").arg(table)).toUtf8();
+}
+
 bool NftFirewall::_addRoutes()
 {
     _removeRoutes();
-    const QString table = QString::number(_settings.routeTable);
-    const QString mark = QStringLiteral("0x%1").arg(_settings.captureMark, 0, 16);
-    for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")}) {
-        if (!_run(QStringLiteral("ip"),
-                  {family, QStringLiteral("route"), QStringLiteral("replace"),
-                   QStringLiteral("local"), QStringLiteral("default"), QStringLiteral("dev"),
-                   QStringLiteral("lo"), QStringLiteral("table"), table}) ||
-            !_run(QStringLiteral("ip"),
-                  {family, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("fwmark"),
-                   mark, QStringLiteral("lookup"), table, QStringLiteral("priority"),
-                   QString::number(_settings.rulePriority)})) {
-            // A machine without IPv6 has no IPv6 to capture; the guard blocks it.
-            if (family == QLatin1String("-6"))
-                continue;
-            qCInfo(lcEngine).noquote()
-                << "firewall: the routing for captured traffic could not be set:"
-                << printable(_lastOutput.trimmed());
-            return false;
-        }
+    _routesMaybeSet = true;
+    const QByteArray commands = _routeCommands(QStringLiteral("add"));
+    if (!_run(QStringLiteral("ip"),
+              {QStringLiteral("-4"), QStringLiteral("-batch"), QStringLiteral("-")}, commands)) {
+        qCInfo(lcEngine).noquote() << "firewall: the routing for captured traffic could not be set:"
+                                   << printable(_lastOutput.trimmed());
+        return false;
     }
+    // A machine without IPv6 has no IPv6 to capture; the guard blocks it.
+    _run(QStringLiteral("ip"),
+         {QStringLiteral("-6"), QStringLiteral("-batch"), QStringLiteral("-")}, commands);
     return true;
 }
 
 void NftFirewall::_removeRoutes()
 {
-    const QString table = QString::number(_settings.routeTable);
-    const QString mark = QStringLiteral("0x%1").arg(_settings.captureMark, 0, 16);
-    for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")}) {
-        // Every copy of our rule, should one have been added twice.
-        for (int i = 0; i < 8; ++i)
-            if (!_run(QStringLiteral("ip"),
-                      {family, QStringLiteral("rule"), QStringLiteral("del"),
-                       QStringLiteral("fwmark"), mark, QStringLiteral("lookup"), table,
-                       QStringLiteral("priority"), QString::number(_settings.rulePriority)}))
-                break;
-        _run(QStringLiteral("ip"), {family, QStringLiteral("route"), QStringLiteral("flush"),
-                                    QStringLiteral("table"), table});
-    }
+    if (!_routesMaybeSet)
+        return;
+    const QByteArray commands = _routeCommands(QStringLiteral("del"));
+    for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")})
+        _run(QStringLiteral("ip"),
+             {family, QStringLiteral("-force"), QStringLiteral("-batch"), QStringLiteral("-")},
+             commands);
+    _routesMaybeSet = false;
 }
 
 bool NftFirewall::_tableExists()

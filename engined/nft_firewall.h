@@ -33,6 +33,8 @@ public:
 private:
     bool _run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
     bool _apply(const QByteArray &script);
+    // The `ip -batch` lines that add or delete ("del") the routing rule and table.
+    QByteArray _routeCommands(const QString &verb) const;
     bool _addRoutes();
     void _removeRoutes();
     bool _tableExists();
@@ -41,6 +43,9 @@ private:
 
     FirewallSettings _settings;
     QString _notePath;
+    // Whether the routing rule may be in place: after a start it may have
+    // been left by a crash, so the first removal always runs.
+    bool _routesMaybeSet = true;
     // What the last command that failed printed, for the log.
     QString _lastOutput;
 };

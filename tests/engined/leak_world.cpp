@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -111,12 +112,13 @@ LeakWorld::Result LeakWorld::run(const QString &space, const QStringList &comman
             QString::fromUtf8(process.readAll()).trimmed()};
 }
 
-std::unique_ptr<QProcess> LeakWorld::_spawn(const QString &space, const QStringList &command)
+std::unique_ptr<QProcess> LeakWorld::_spawn(const QString &space, const QStringList &command,
+                                            QProcess::ProcessChannelMode channels)
 {
     auto process = std::make_unique<QProcess>();
     // Killed by the kernel with the test, whatever the way it ends.
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(channels);
     process->start(QStringLiteral("ip"),
                    QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
                                _prefix + QLatin1Char('-') + space} +
@@ -335,6 +337,7 @@ QString LeakWorld::stateDir() const
 bool LeakWorld::startService()
 {
     QFile::remove(socketPath());
+    _serviceLog.clear();
     _service = _spawn(QStringLiteral("client"),
                       {binDir() + QStringLiteral("/velquin-engined"), QStringLiteral("--socket"),
                        socketPath(), QStringLiteral("--group="), QStringLiteral("--state-dir"),
@@ -369,6 +372,11 @@ qint64 LeakWorld::enginePid() const
     if (!service || !children.open(QIODevice::ReadOnly))
         return 0;
     return children.readAll().trimmed().split(' ').value(0).toLongLong();
+}
+
+QString LeakWorld::serviceLog() const
+{
+    return _serviceLog;
 }
 
 QString LeakWorld::clientRules() const

@@ -61,16 +61,21 @@ public:
     qint64 servicePid() const;
     // The engine the service runs, or 0.
     qint64 enginePid() const;
+    // What the service printed so far (its log).
+    QString serviceLog() const;
     // The client's firewall and routing rules as text, for comparing.
     QString clientRules() const;
 
 private:
     bool _step(const QString &space, const QStringList &command) const;
-    std::unique_ptr<QProcess> _spawn(const QString &space, const QStringList &command);
+    std::unique_ptr<QProcess>
+    _spawn(const QString &space, const QStringList &command,
+           QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
 
     QString _prefix;
     QString _folder;
     std::unique_ptr<QProcess> _site;
     std::unique_ptr<QProcess> _nodes[2];
     std::unique_ptr<QProcess> _service;
+    QString _serviceLog;
 };
