@@ -42,6 +42,7 @@ void NodesNotifier::_build()
 {
     ++_builds;
     if (!_loggedIn) {
+        _setFetchFailed(false);
         _publish(NodesValue::data({}));
         return;
     }
@@ -54,10 +55,19 @@ QCoro::Task<> NodesNotifier::_fill(quint64 build)
     std::optional<QList<Node>> fetched = co_await _tryFetch();
     if (!self || self->_builds != build)
         co_return;
+    self->_setFetchFailed(!fetched);
     if (fetched)
         self->_accept(std::move(*fetched));
     else
         self->_publish(NodesValue::data({}));
+}
+
+void NodesNotifier::_setFetchFailed(bool failed)
+{
+    if (failed == _fetchFailed)
+        return;
+    _fetchFailed = failed;
+    emit fetchFailedChanged();
 }
 
 QCoro::Task<> NodesNotifier::refresh()
@@ -71,8 +81,11 @@ QCoro::Task<> NodesNotifier::refresh()
     const quint64 build = _builds;
     QPointer<NodesNotifier> self(this);
     std::optional<QList<Node>> fetched = co_await _tryFetch();
+    if (!self || self->_builds != build)
+        co_return;
+    self->_setFetchFailed(!fetched);
     // A failed refresh keeps what is shown.
-    if (!fetched || !self || self->_builds != build)
+    if (!fetched)
         co_return;
     // Merged and shown in a turn of the event loop after the parsing, so
     // that neither holds up a frame of a page being scrolled.

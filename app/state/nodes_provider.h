@@ -22,6 +22,7 @@ class AuthNotifier;
 // through the AuthNotifier. The clock times both the refresh guard and the
 // latency probes. Never logs.
 class NodesNotifier : public AsyncHolder<QList<Node>> {
+    Q_OBJECT
 public:
     // isConnected tells whether a VPN connection is up (no probing then).
     NodesNotifier(AuthNotifier *auth, QString apiBaseUrl, std::function<bool()> isConnected,
@@ -35,6 +36,12 @@ public:
     QCoro::Task<> refresh();
     // The engine's live latency of the connected node; ms below 1 is ignored.
     void setLivePing(const QString &id, qint64 ms);
+    // Whether the last fetch, at a build or a refresh, failed. The list never
+    // shows it; a page may, when it has nothing else to show.
+    bool fetchFailed() const { return _fetchFailed; }
+
+signals:
+    void fetchFailedChanged();
 
 private:
     void _onAuthChanged();
@@ -45,6 +52,7 @@ private:
     void _accept(QList<Node> list);
     QCoro::Task<> _measure(QList<Node> list);
     void _publish(AsyncValue<QList<Node>> state);
+    void _setFetchFailed(bool failed);
 
     AuthNotifier *_auth;
     NodesApi _api;
@@ -57,4 +65,5 @@ private:
     quint64 _builds = 0;
     // The last successful fetch; kept across rebuilds.
     std::optional<Clock::TimePoint> _lastFetchAt;
+    bool _fetchFailed = false;
 };

@@ -32,6 +32,8 @@ private slots:
     void confirmedSwitchReconnectsToTheNewChoice();
     void downNodeCannotBeChosen();
     void openingRefreshesAndLeavingDropsTheQuery();
+    void emptyListSaysWhy();
+    void failedLoadOffersRetryUntilItWorks();
 };
 
 void TestNodesView::disconnectedChoosingPicksAtOnce()
@@ -141,6 +143,50 @@ void TestNodesView::openingRefreshesAndLeavingDropsTheQuery()
     view.close();
     QCOMPARE(view.query(), QString());
     QCOMPARE(view.model()->rowCount(), 3);
+}
+
+void TestNodesView::emptyListSaysWhy()
+{
+    ConnectionFixture fixture;
+    fixture.providers->localeProvider()->set(AppLang::en);
+    NodesView view(fixture.providers.get());
+    QSignalSpy noted(&view, &NodesView::emptyNoteChanged);
+    QCOMPARE(view.emptyNote(), QString());
+
+    view.setQuery(QStringLiteral("atlantis"));
+    QCOMPARE(view.model()->rowCount(), 0);
+    QVERIFY(view.emptyNote().contains(QStringLiteral("atlantis")));
+    QVERIFY(!view.failed());
+    view.setQuery(QStringLiteral("jp"));
+    QCOMPARE(view.emptyNote(), QString());
+    QCOMPARE(noted.size(), 2);
+
+    ConnectionFixture empty{QStringList{}};
+    NodesView nothing(empty.providers.get());
+    QTRY_VERIFY(!nothing.emptyNote().isEmpty());
+    QVERIFY(!nothing.failed());
+}
+
+void TestNodesView::failedLoadOffersRetryUntilItWorks()
+{
+    ConnectionFixture fixture{QStringList{}};
+    NodesView view(fixture.providers.get());
+    QTRY_VERIFY(!view.emptyNote().isEmpty());
+    const QString nothingOffered = view.emptyNote();
+
+    fixture.backend.answer("GET", QStringLiteral("/v1/nodes"), FakeAnswer::json(500, {}));
+    fixture.clock.advance(std::chrono::minutes(1));
+    view.refresh();
+    QTRY_VERIFY(view.failed());
+    QVERIFY(!view.emptyNote().isEmpty());
+    QVERIFY(view.emptyNote() != nothingOffered);
+
+    fixture.serveCatalogue({QStringLiteral("JP")});
+    fixture.clock.advance(std::chrono::minutes(1));
+    view.refresh();
+    QTRY_COMPARE(view.model()->rowCount(), 1);
+    QVERIFY(!view.failed());
+    QCOMPARE(view.emptyNote(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestNodesView)

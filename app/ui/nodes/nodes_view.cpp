@@ -28,14 +28,24 @@ NodesView::NodesView(Providers *providers, QObject *parent)
     AppTextHolder *text = providers->appTextProvider();
     _catalogue->setSelectedCode(selected->state());
     _catalogue->setNodes(nodes->nodes());
-    connect(nodes, &NodesNotifier::changed, this,
-            [this, nodes] { _catalogue->setNodes(nodes->nodes()); });
+    connect(nodes, &NodesNotifier::changed, this, [this, nodes] {
+        _catalogue->setNodes(nodes->nodes());
+        _updateEmptyNote();
+    });
     connect(selected, &SelectedNodeController::changed, this,
             [this, selected] { _catalogue->setSelectedCode(selected->state()); });
-    connect(text, &AppTextHolder::changed, this,
-            [this, text] { _catalogue->setText(text->state()); });
+    connect(text, &AppTextHolder::changed, this, [this, text] {
+        _catalogue->setText(text->state());
+        _updateEmptyNote();
+    });
     connect(providers->isSmartSelectProvider(), &SmartSelectHolder::changed, this,
             &NodesView::smartSelectChanged);
+
+    connect(nodes, &NodesNotifier::fetchFailedChanged, this, &NodesView::_updateEmptyNote);
+    for (auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(_filter, rowsMoved, this, &NodesView::_updateEmptyNote);
+    connect(_filter, &QAbstractItemModel::modelReset, this, &NodesView::_updateEmptyNote);
+    _updateEmptyNote();
 
     _timer.setInterval(providers->platform().timing.pageRefresh);
     connect(&_timer, &QTimer::timeout, this, [this] { _providers->nodesProvider()->refresh(); });
@@ -54,6 +64,7 @@ void NodesView::setQuery(const QString &query)
         return;
     _filter->setQuery(query);
     emit queryChanged();
+    _updateEmptyNote();
 }
 
 bool NodesView::smartSelect() const
@@ -92,6 +103,35 @@ QCoro::Task<> NodesView::_refresh()
     co_await _providers->nodesProvider()->refresh();
     if (self)
         self->_setRefreshing(false);
+}
+
+void NodesView::_updateEmptyNote()
+{
+    const AsyncValue<QList<Node>> &state = _providers->nodesProvider()->state();
+    const AppText &text = _providers->appTextProvider()->state();
+    QString note;
+    bool failed = false;
+    if (_filter->rowCount() > 0 || (state.isLoading() && !state.value())) {
+        // Rows show, or the first load is still on its way.
+    } else if (_catalogue->rowCount() > 0) {
+        note = text.pick(QStringLiteral("没有与「") + _filter->query().trimmed() +
+                             QStringLiteral("」匹配的节点。"),
+                         QStringLiteral("No server matches \u201C") + _filter->query().trimmed() +
+                             QStringLiteral("\u201D."));
+    } else if (_providers->nodesProvider()->fetchFailed()) {
+        failed = true;
+        note = text.pick(QStringLiteral("节点列表没能加载。请检查网络后重试。"),
+                         QStringLiteral("The server list could not be loaded. Check your "
+                                        "connection and try again."));
+    } else {
+        note = text.pick(QStringLiteral("你的账户目前没有可用的节点。"),
+                         QStringLiteral("No servers are available to your account right now."));
+    }
+    if (note == _emptyNote && failed == _failed)
+        return;
+    _emptyNote = note;
+    _failed = failed;
+    emit emptyNoteChanged();
 }
 
 void NodesView::_setRefreshing(bool refreshing)

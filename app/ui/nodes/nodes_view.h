@@ -29,6 +29,11 @@ class NodesView : public QObject {
     // A switch of node waits for an answer; the title names the node.
     Q_PROPERTY(bool confirming READ confirming NOTIFY confirmingChanged)
     Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmingChanged)
+    // What stands where no row does: why the list is empty (nothing loaded,
+    // nothing offered, nothing matching the search), "" while rows show or
+    // the first load runs; failed when the load failed and a retry helps.
+    Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY emptyNoteChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY emptyNoteChanged)
 
 public:
     explicit NodesView(Providers *providers, QObject *parent = nullptr);
@@ -42,6 +47,8 @@ public:
     bool smartSelect() const;
     bool confirming() const { return !_pendingCode.isEmpty(); }
     QString confirmTitle() const { return _confirmTitle; }
+    QString emptyNote() const { return _emptyNote; }
+    bool failed() const { return _failed; }
 
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
@@ -61,6 +68,7 @@ signals:
     void refreshingChanged();
     void smartSelectChanged();
     void confirmingChanged();
+    void emptyNoteChanged();
     // A node or smart select was chosen; the shell goes back to connecting.
     void picked();
 
@@ -70,6 +78,7 @@ private:
     void _pick(const QString &code);
     void _setRefreshing(bool refreshing);
     void _setPending(const QString &code, const QString &title);
+    void _updateEmptyNote();
 
     Providers *_providers;
     NodeCatalogueModel *_catalogue;
@@ -79,4 +88,6 @@ private:
     bool _refreshing = false;
     QString _pendingCode;
     QString _confirmTitle;
+    QString _emptyNote;
+    bool _failed = false;
 };

@@ -1,8 +1,10 @@
 import QtQuick
 import Velquin
+import Velquin.Controls
 
 // The head of the node list: the smart-select card, then the search field
-// beside the refresh button, at most 440 wide.
+// beside the refresh button, at most 440 wide; below them, when no row
+// shows, why (with a retry after a failed load).
 Column {
     id: top
 
@@ -30,6 +32,35 @@ Column {
             id: refresh
 
             app: top.app
+        }
+    }
+
+    Column {
+        objectName: "nodesEmpty"
+        visible: top.app.nodes.emptyNote.length > 0
+        width: top.width
+        topPadding: 24
+        spacing: 14
+
+        VelquinLabel {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width - 32)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: top.app.nodes.emptyNote
+            color: Theme.scheme.textSecondary
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        VelquinButton {
+            objectName: "nodesRetry"
+            visible: top.app.nodes.failed
+            anchors.horizontalCenter: parent.horizontalCenter
+            variant: VelquinButton.Variant.Outline
+            text: top.app.text.pick("重试", "Retry")
+            busy: top.app.nodes.refreshing
+            onClicked: top.app.nodes.refresh()
         }
     }
 }
