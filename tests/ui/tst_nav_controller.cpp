@@ -116,7 +116,9 @@ void TestNavController::devicesLeadBackToTheAccount()
     _nav->open(QStringLiteral("devices"));
     QCOMPARE(_nav->title(), QStringLiteral("我的设备"));
     QVERIFY(_nav->hasBack());
-    QVERIFY(!_nav->accountSelected());
+    // The sidebar keeps the place: the account entry stays marked.
+    QVERIFY(_nav->accountSelected());
+    QCOMPARE(shown(_nav->sidebar()), QStringLiteral("连接,节点,统计,设置,联系我们"));
     _nav->back();
     QCOMPARE(_view->state(), NavView::account);
     QVERIFY(!_nav->hasBack());

@@ -1,14 +1,16 @@
 import QtQuick
 import Velquin
 
-// A 32 px soft-accent square holding a 17 px accent icon.
+// A 32 px soft-accent square holding a 17 px accent icon; in the danger
+// colours for a destructive row.
 Rectangle {
     property alias name: glyph.name
+    property bool danger: false
 
     implicitWidth: 32
     implicitHeight: 32
     radius: 6
-    color: Theme.scheme.accentSoft
+    color: danger ? Theme.scheme.dangerSoft : Theme.scheme.accentSoft
     Accessible.ignored: true
 
     Icon {
@@ -16,6 +18,6 @@ Rectangle {
         anchors.centerIn: parent
         width: 17
         height: 17
-        color: Theme.scheme.accent
+        color: parent.danger ? Theme.scheme.danger : Theme.scheme.accent
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Velquin
 
 // A row that only informs: icon box, title with its value under it, and a
-// trailing text.
+// trailing hint in the accent colour.
 CardRow {
     id: row
 
@@ -35,7 +35,9 @@ CardRow {
             visible: row.trailing.length > 0
             text: row.trailing
             textStyle: VelquinText.sm
-            color: Theme.scheme.textMuted
+            color: Theme.scheme.accent
+            lineHeightMode: Text.ProportionalHeight
+            lineHeight: 1.1
         }
     }
 }

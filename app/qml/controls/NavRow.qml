@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Velquin
 
-// A row that leads somewhere: accent icon, title, a chevron. A destructive
-// row (sign out) is drawn in the danger colour and has no chevron.
+// A row that leads somewhere: icon box, title, a chevron; the same grammar as
+// the information rows. A destructive row (sign out) is drawn in the danger
+// colour and has no chevron.
 CardRow {
     id: row
 
@@ -12,7 +13,6 @@ CardRow {
     property string iconName
     property string title
     property bool destructive: false
-    readonly property color tint: destructive ? Theme.scheme.danger : Theme.scheme.accent
 
     tappable: true
     Accessible.name: title
@@ -24,20 +24,18 @@ CardRow {
         width: row.availableWidth
         spacing: 12
 
-        Icon {
+        IconBox {
             name: row.iconName
-            color: row.tint
-            Layout.preferredWidth: 20
-            Layout.preferredHeight: 20
+            danger: row.destructive
         }
         VelquinLabel {
             Layout.fillWidth: true
             text: row.title
             color: row.destructive ? Theme.scheme.danger : Theme.scheme.text
-            font.pixelSize: 16
+            font.pixelSize: 15
             font.weight: Font.Medium
             lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1.2
+            lineHeight: 1.1
             elide: Text.ElideRight
         }
         Icon {

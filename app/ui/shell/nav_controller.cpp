@@ -161,7 +161,8 @@ QString NavController::accountLabel() const
 
 bool NavController::accountSelected() const
 {
-    return _view() == NavView::account;
+    // My devices is a part of the account: the sidebar keeps its entry marked.
+    return _view() == NavView::account || _view() == NavView::devices;
 }
 
 int NavController::currentTab() const

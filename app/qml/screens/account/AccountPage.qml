@@ -98,11 +98,8 @@ Item {
                 iconName: "shield"
                 title: page.app.text.pick("协议", "Protocol")
 
-                VelquinLabel {
+                TrailingValue {
                     text: "REALITY / Hysteria2"
-                    font.family: "Velquin Mono"
-                    font.pixelSize: 12
-                    color: Theme.scheme.textMuted
                 }
             }
         }

@@ -105,6 +105,9 @@ Pressable {
             width: button.size - 16
             height: width
             phase: button.phase
+            // The light appearance's fixed track; in the dark a light line
+            // at low strength, which sits in the surface instead of glaring.
+            trackColor: Theme.dark ? Theme.scheme.borderStrong : Theme.scheme.border
             rotation: button.connecting ? button.turn * 360 : 0
         }
 

@@ -27,10 +27,11 @@ Rectangle {
         width: Math.min(460, parent.width - 40)
         spacing: 14
 
+        // In a layout the icon's own size would win over width and height.
         Icon {
             Layout.alignment: Qt.AlignHCenter
-            width: 56
-            height: 56
+            Layout.preferredWidth: 56
+            Layout.preferredHeight: 56
             name: "monitor-smartphone"
             color: Theme.scheme.accent
         }

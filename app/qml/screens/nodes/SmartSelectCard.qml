@@ -66,10 +66,12 @@ RoleButton {
                 }
             }
 
-            LineIcon {
+            // The latency icon, as the connect page shows it for smart select.
+            Icon {
                 anchors.centerIn: parent
-                name: "bolt"
-                size: 22
+                width: 22
+                height: 22
+                name: "activity"
                 color: "white"
             }
         }

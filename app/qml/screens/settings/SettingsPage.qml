@@ -96,11 +96,8 @@ SubScaffold {
             SettingsRow {
                 title: page.app.text.pick("协议", "Protocol")
 
-                VelquinLabel {
+                TrailingValue {
                     text: "REALITY / Hysteria2"
-                    font.family: "Velquin Mono"
-                    font.pixelSize: 12
-                    color: Theme.scheme.textMuted
                 }
             }
             SettingsRow {
@@ -132,11 +129,8 @@ SubScaffold {
             SettingsRow {
                 title: "Version"
 
-                VelquinLabel {
+                TrailingValue {
                     text: page.app.settings.version.length > 0 ? page.app.settings.version : "…"
-                    font.family: "Velquin Mono"
-                    font.pixelSize: 12
-                    color: Theme.scheme.textMuted
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
