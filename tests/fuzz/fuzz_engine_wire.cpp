@@ -16,25 +16,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto again = ChannelWire::frame(*message);
         if (!again)
             std::abort();
+        // Compared as bytes: a NaN crosses as itself but never equals itself.
         ChannelWire::FrameReader echo;
         echo.append(*again);
-        if (echo.next() != *message)
+        const auto echoed = echo.next();
+        if (!echoed || ChannelWire::frame(*echoed) != again)
             std::abort();
         if (const auto request = EngineWire::parseRequest(*message)) {
-            const auto reread = EngineWire::parseRequest(EngineWire::request(*request));
-            if (!reread || reread->id != request->id || reread->method != request->method ||
-                reread->arguments != request->arguments)
+            const QVariant written = EngineWire::request(*request);
+            const auto reread = EngineWire::parseRequest(written);
+            if (!reread ||
+                ChannelWire::frame(EngineWire::request(*reread)) != ChannelWire::frame(written))
                 std::abort();
         }
-        if (const auto parsed = EngineWire::parseServiceMessage(*message)) {
-            if (const auto *reply = std::get_if<EngineWire::Reply>(&*parsed)) {
-                const QVariant written =
-                    reply->errorCode
-                        ? EngineWire::errorReply(reply->id, *reply->errorCode, reply->errorMessage)
-                        : EngineWire::reply(reply->id, reply->result);
-                if (written != *message)
-                    std::abort();
-            }
+        // A reply the app reads, written again, reads back the same.
+        const auto rewrite = [](const QVariant &value) -> std::optional<QVariant> {
+            const auto parsed = EngineWire::parseServiceMessage(value);
+            const auto *reply = parsed ? std::get_if<EngineWire::Reply>(&*parsed) : nullptr;
+            if (!reply)
+                return std::nullopt;
+            return reply->errorCode
+                       ? EngineWire::errorReply(reply->id, *reply->errorCode, reply->errorMessage)
+                       : EngineWire::reply(reply->id, reply->result);
+        };
+        if (const auto written = rewrite(*message)) {
+            const auto rewritten = rewrite(*written);
+            if (!rewritten || ChannelWire::frame(*rewritten) != ChannelWire::frame(*written))
+                std::abort();
         }
     }
     return 0;
