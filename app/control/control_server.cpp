@@ -9,6 +9,7 @@
 #include "state/app_text_holder.h"
 #include "state/auth_provider.h"
 #include "state/connection_provider.h"
+#include "state/connection_state.h"
 #include "state/effective_node_holder.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
@@ -259,7 +260,10 @@ std::optional<QString> ControlServer::_resolve(const QString &code) const
 ControlReply ControlServer::_reply(ControlResult result, std::optional<QString> message) const
 {
     const ConnectionState &state = _providers->connectionProvider()->state();
-    const Node node = _providers->effectiveNodeProvider()->state();
+    // The node of the tunnel while there is one, as the window shows it.
+    const Node node = shownNode(_providers->connectionProvider()->nodeInUse(),
+                                _providers->effectiveNodeProvider()->state(),
+                                _providers->nodesProvider()->nodes());
     ControlReply reply;
     reply.result = result;
     reply.lang = _text().lang();

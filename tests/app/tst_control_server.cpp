@@ -2,6 +2,8 @@
 #include "control/control_channel.h"
 #include "control/control_command.h"
 #include "control/control_server.h"
+#include "state/effective_node_holder.h"
+#include "state/nodes_provider.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
 
@@ -29,6 +31,7 @@ private slots:
     void connectPicksAndConnects();
     void connectWhileOnMovesToTheNewNode();
     void connectSignedOutIsRefused();
+    void statusNamesTheNodeInUse();
     void statusFollowsTheLanguage_data();
     void statusFollowsTheLanguage();
     void disconnectStopsTheEngine_data();
@@ -139,6 +142,20 @@ void TestControlServer::connectWhileOnMovesToTheNewNode()
     QCOMPARE(outcome.out, u"已连接到 US (US)\n"_s);
     QCOMPARE(_f->starts(), (QStringList{configOf(u"JP"_s), configOf(u"US"_s)}));
     QCOMPARE(_f->phase(), VpnPhase::on);
+}
+
+void TestControlServer::statusNamesTheNodeInUse()
+{
+    QVERIFY(_f->connectAndGoOn());
+    // Latencies measured once connected make another node the best one; the
+    // tunnel stays on JP, and so does the status.
+    _f->providers->nodesProvider()->setLivePing(u"n-us"_s, 5);
+    _f->sendProbes({42});
+    QTRY_COMPARE(_f->providers->effectiveNodeProvider()->state().region, u"US"_s);
+    const ControlOutcome outcome = run({u"--status"_s});
+    QCOMPARE(outcome.exit, ControlExit::ok);
+    QVERIFY2(outcome.out.contains(u"JP"_s) && !outcome.out.contains(u"US"_s),
+             qPrintable(outcome.out));
 }
 
 void TestControlServer::connectSignedOutIsRefused()
