@@ -3,8 +3,8 @@
 #include "control/control_command.h"
 #include "control/control_server.h"
 #include "state/effective_node_holder.h"
-#include "state/nodes_provider.h"
 #include "state/locale_controller.h"
+#include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 
 #include <QLocalServer>
