@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""Runs one GUI scenario (run_scenario.py) inside a network namespace of its
+own, with velquin-engined started there, so velquin uses the system-wide
+mode without ever touching this machine's own network. Root only; exits
+with 77 (skipped) otherwise.
+
+    run_in_namespace.py AREA SCENARIO --bin BUILD/bin --out FOLDER
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("area")
+    parser.add_argument("scenario")
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    if os.geteuid() != 0:
+        print("skipped: the system-wide scenarios build a network namespace, which needs root")
+        return SKIPPED
+
+    name = f"vqgui{os.getpid()}"
+    state = tempfile.mkdtemp(prefix="velquin-gui-")
+    socket = os.path.join(state, "engine.sock")
+    log = open(os.path.join(state, "velquin-engined.log"), "wb")
+    subprocess.run(["ip", "netns", "add", name], check=True)
+    service = None
+    try:
+        subprocess.run(["ip", "-n", name, "link", "set", "lo", "up"], check=True)
+        service = subprocess.Popen(
+            ["ip", "netns", "exec", name, os.path.join(args.bin, "velquin-engined"),
+             "--namespace-only", "--group=", "--socket", socket, "--state-dir", state],
+            stdout=log, stderr=subprocess.STDOUT)
+        for _ in range(100):
+            if os.path.exists(socket) or service.poll() is not None:
+                break
+            time.sleep(0.05)
+        if not os.path.exists(socket):
+            print("the engine service did not start", file=sys.stderr)
+            return 1
+        here = os.path.dirname(os.path.abspath(__file__))
+        return subprocess.run(
+            ["ip", "netns", "exec", name, "/usr/bin/python3", os.path.join(here, "run_scenario.py"),
+             args.area, args.scenario, "--bin", args.bin, "--out", args.out],
+            env=dict(os.environ, VELQUIN_ENGINE_SOCKET=socket)).returncode
+    finally:
+        if service:
+            service.terminate()
+            try:
+                service.wait(10)
+            except subprocess.TimeoutExpired:
+                service.kill()
+        # Whatever else still runs in the namespace goes with it.
+        pids = subprocess.run(["ip", "netns", "pids", name], capture_output=True, text=True)
+        for pid in pids.stdout.split():
+            try:
+                os.kill(int(pid), 9)
+            except ProcessLookupError:
+                pass
+        subprocess.run(["ip", "netns", "delete", name])
+        log.close()
+        if os.path.isdir(args.out):
+            shutil.copy(log.name, args.out)
+        shutil.rmtree(state, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
