@@ -6,7 +6,6 @@ with 77 (skipped) otherwise.
 
     run_in_namespace.py AREA SCENARIO --bin BUILD/bin --out FOLDER
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -14,16 +13,13 @@ import sys
 import tempfile
 import time
 
+from run_scenario import parse_arguments
+
 SKIPPED = 77
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("area")
-    parser.add_argument("scenario")
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    args = parse_arguments()
     if os.geteuid() != 0:
         print("skipped: the system-wide scenarios build a network namespace, which needs root")
         return SKIPPED

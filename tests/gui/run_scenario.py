@@ -17,13 +17,18 @@ import traceback
 from desktop import Desktop
 
 
-def main():
+def parse_arguments():
+    """AREA SCENARIO --bin BUILD/bin --out FOLDER"""
     parser = argparse.ArgumentParser()
     parser.add_argument("area")
     parser.add_argument("scenario")
     parser.add_argument("--bin", required=True)
     parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    return parser.parse_args()
+
+
+def main():
+    args = parse_arguments()
 
     shutil.rmtree(args.out, ignore_errors=True)
     with Desktop(args.bin, args.out) as desktop:
