@@ -220,10 +220,7 @@ QCoro::Task<ControlReply> ControlServer::_disconnect()
     const Timing &timing = _providers->platform().timing;
     const QDeadlineTimer deadline(timing.connectAttempt + timing.engineStopAtExit);
     ConnectionController *connection = _providers->connectionProvider();
-    // An attempt under way is let to end first: the button ignores taps then.
-    co_await _waitForPhase([](VpnPhase phase) { return phase != VpnPhase::connecting; }, deadline);
-    if (!self)
-        co_return {};
+    // An attempt under way is cancelled, as its cancel action in the window does.
     connection->stayOff();
     co_await _waitForPhase([](VpnPhase phase) { return phase == VpnPhase::off; }, deadline);
     if (!self)

@@ -134,5 +134,22 @@ BearerAuth AuthNotifier::bearerAuth()
 void DeviceLimitHolder::set(std::optional<DeviceLimit> limit)
 {
     _state = std::move(limit);
+    _interrupted.reset();
     emit changed();
+}
+
+void DeviceLimitHolder::setFromConnect(DeviceLimit limit, Node node)
+{
+    _state = limit;
+    _interrupted = std::move(node);
+    emit changed();
+}
+
+void DeviceLimitHolder::release()
+{
+    const std::optional<Node> interrupted = std::exchange(_interrupted, std::nullopt);
+    _state.reset();
+    emit changed();
+    if (interrupted)
+        emit resumeConnect(*interrupted);
 }

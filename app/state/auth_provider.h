@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/node.h"
 #include "services/auth_api.h"
 #include "services/auth_tokens.h"
 #include "services/bearer_client.h"
@@ -78,7 +79,10 @@ private:
     std::shared_ptr<TokenRenewal> _refreshing;
 };
 
-// The pending device-limit notice, or nothing.
+// The pending device-limit notice, or nothing; and when a connect attempt
+// met the limit, that attempt's node, to connect there once the account is
+// back within its limit. Any other end of the notice (a sign-out, a notice
+// of a sign-in) forgets the node.
 class DeviceLimitHolder : public QObject {
     Q_OBJECT
 public:
@@ -86,10 +90,17 @@ public:
 
     const std::optional<DeviceLimit> &state() const { return _state; }
     void set(std::optional<DeviceLimit> limit);
+    // A connect attempt to node met the limit.
+    void setFromConnect(DeviceLimit limit, Node node);
+    // A slot is free again: the notice ends, then an interrupted connect is
+    // handed on through resumeConnect.
+    void release();
 
 signals:
     void changed();
+    void resumeConnect(const Node &node);
 
 private:
     std::optional<DeviceLimit> _state;
+    std::optional<Node> _interrupted;
 };

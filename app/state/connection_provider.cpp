@@ -11,6 +11,7 @@
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
+#include "util/printable.h"
 
 #include <stdexcept>
 
@@ -51,6 +52,17 @@ ConnectionController::ConnectionController(Collaborators collaborators, Timing t
     _attemptTimer.setInterval(_timing.connectAttempt);
     connect(&_attemptTimer, &QTimer::timeout, this, [this] { _onAttemptTimeout(); });
 
+    // The device limit stopped a connect; a freed slot lets it go on.
+    connect(_c.deviceLimit, &DeviceLimitHolder::resumeConnect, this, [this](const Node &node) {
+        if (_state.phase != VpnPhase::off || !_c.auth->state().isLoggedIn())
+            return;
+        _resumeNode.reset();
+        _reconnectAttempts = 0;
+        logLine(QStringLiteral("Connect"),
+                QStringLiteral("resuming the connect to %1 now that a device slot is free")
+                    .arg(printable(node.region)));
+        _connect(node);
+    });
     if (_c.sleep) {
         connect(_c.sleep, &SleepMonitor::goingToSleep, this, [this] { _onGoingToSleep(); });
         connect(_c.sleep, &SleepMonitor::wokeUp, this, &ConnectionController::_onWokeUp);
@@ -80,10 +92,33 @@ void ConnectionController::toggle()
     }
 }
 
+void ConnectionController::cancel()
+{
+    if (_state.phase != VpnPhase::connecting)
+        return;
+    logLine(QStringLiteral("Connect"), QStringLiteral("attempt cancelled by the user"));
+    _resumeNode.reset();
+    _pendingNotice.reset();
+    _reconnectAttempts = 0;
+    // A report the engine sends before the stop reaches it is no drop.
+    _userStopped = true;
+    const Generation::Token stop = _attempt.next();
+    _cancelled = stop;
+    _backendDisconnect();
+    _stopElapsed();
+    _stopWatchdog();
+    _publish({VpnPhase::off, {}, std::nullopt});
+    _stopEngine(stop);
+}
+
 void ConnectionController::stayOff()
 {
     if (_state.phase == VpnPhase::on) {
         toggle();
+        return;
+    }
+    if (_state.phase == VpnPhase::connecting) {
+        cancel();
         return;
     }
     if (_state.phase == VpnPhase::off && _resumeNode) {
@@ -152,8 +187,15 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
     std::optional<TextPair> failure;
     try {
         const QString config = co_await _fetchConfigWithRefresh(node.id);
-        if (!self || !_attempt.isCurrent(attempt))
+        if (!self)
             co_return;
+        if (!_attempt.isCurrent(attempt)) {
+            // The backend may have handed out the configuration after it
+            // heard the cancel's disconnect: it hears it once more.
+            if (_cancelled && _attempt.isCurrent(*_cancelled))
+                _backendDisconnect();
+            co_return;
+        }
         // The engine echoes a stop before it takes the next start: an "off" or
         // "error" from here on belongs to this attempt, even when an earlier
         // stop was never echoed.
@@ -164,7 +206,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         if (!self || !_attempt.isCurrent(attempt))
             co_return;
         if (error.code() == deviceLimitCode) {
-            _c.deviceLimit->set(DeviceLimit{error.maxDevices().value_or(0)});
+            _c.deviceLimit->setFromConnect(DeviceLimit{error.maxDevices().value_or(0)}, node);
             _publish({VpnPhase::off, {}, std::nullopt});
             co_return;
         }

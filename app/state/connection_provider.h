@@ -76,8 +76,13 @@ public:
 
     // The connect button: off connects, on disconnects, connecting is ignored.
     void toggle();
+    // The user gives up the attempt under way: the phase is off at once with
+    // no message, the engine is stopped and the backend told, unwatched.
+    // Nothing while off or on.
+    void cancel();
     // The user wants the connection off: on disconnects as the button does,
-    // off drops a reconnect that waits for the system, connecting is ignored.
+    // connecting cancels the attempt, off drops a reconnect that waits for
+    // the system.
     void stayOff();
     // The user picked another node: reconnect to it when connecting or on.
     QCoro::Task<> onNodeChanged();
@@ -157,6 +162,9 @@ private:
     // overtaken stays silent.
     Generation _attempt;
     QTimer _attemptTimer;
+    // The generation a cancel moved to: while still current, a fetch the
+    // cancel overtook tells the backend it will not be used.
+    std::optional<Generation::Token> _cancelled;
     // The stop whose "off" the engine has yet to report (before or after its
     // reply); that report is ours, not a drop. It ends with the report, with
     // the stop failing, with the engine's "connecting" or "on", and when the

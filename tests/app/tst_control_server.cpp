@@ -200,21 +200,38 @@ void TestControlServer::statusFollowsTheLanguage()
 
 void TestControlServer::disconnectStopsTheEngine_data()
 {
-    QTest::addColumn<bool>("on");
-    QTest::newRow("while on") << true;
-    QTest::newRow("while off") << false;
+    QTest::addColumn<VpnPhase>("phase");
+    QTest::newRow("while on") << VpnPhase::on;
+    QTest::newRow("while off") << VpnPhase::off;
+    QTest::newRow("while connecting") << VpnPhase::connecting;
 }
 
 void TestControlServer::disconnectStopsTheEngine()
 {
-    QFETCH(bool, on);
-    if (on)
+    QFETCH(VpnPhase, phase);
+    if (phase == VpnPhase::on)
         QVERIFY(_f->connectAndGoOn());
+    if (phase == VpnPhase::connecting) {
+        // An attempt limit no test waits out: only the disconnect can end it.
+        delete _server;
+        _f = std::make_unique<ConnectionFixture>(ConnectionFixture::regions(),
+                                                 ConnectionFixture::scaledTiming(1h));
+        _server = new ControlServer(_f->providers.get());
+        QVERIFY(_server->listen(_folder));
+        connect(&_f->host, &ScriptableEngineHost::called, this, [this](const QString &method) {
+            if (method == QLatin1String("start"))
+                _f->host.sendStatus(u"connecting"_s);
+        });
+        _f->controller()->toggle();
+        QTRY_COMPARE(_f->starts().size(), 1);
+    }
     const ControlOutcome outcome = run({u"--disconnect"_s});
     QCOMPARE(outcome.exit, ControlExit::ok);
     QCOMPARE(outcome.out, u"已断开连接\n"_s);
     QCOMPARE(_f->phase(), VpnPhase::off);
-    QCOMPARE(_f->host.methods().contains(u"stop"_s), on);
+    // An attempt given up is no failure.
+    QCOMPARE(_f->controller()->state().message, std::nullopt);
+    QCOMPARE(_f->host.methods().contains(u"stop"_s), phase != VpnPhase::off);
 }
 
 void TestControlServer::disconnectDropsAWaitingReconnect_data()

@@ -30,6 +30,8 @@ private slots:
     void unauthorizedFetchRenewsOnceAndRetries();
     void failedRenewalShowsTheFirstMessage();
     void deviceLimitIsHandedOver();
+    void freedSlotResumesTheInterruptedConnect_data();
+    void freedSlotResumesTheInterruptedConnect();
     void signOutStopsTheEngineAndTellsTheBackend();
     void disconnectAfterTheTokenExpiredRenewsOnce();
     void elapsedFreezesWhileConnectingAndRestartsOnOn();
@@ -44,6 +46,10 @@ private slots:
     void unechoedStopLeavesTheNextAttemptItsReports();
     void stopAnsweredAfterTheLimitChangesNothing();
     void userStopNeverReconnects();
+    void cancelEndsTheAttemptAtOnce_data();
+    void cancelEndsTheAttemptAtOnce();
+    void cancelIsOnlyForAnAttempt_data();
+    void cancelIsOnlyForAnAttempt();
     void statusStreamErrorIsNotADrop();
 
     void staleProbesMakeTheNodeUnhealthy();
@@ -146,6 +152,53 @@ void TestConnection::deviceLimitIsHandedOver()
     QCOMPARE(f.providers->deviceLimitProvider()->state()->maxDevices, 2);
     QTRY_COMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
+}
+
+void TestConnection::freedSlotResumesTheInterruptedConnect_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("starts");
+    QTest::newRow("a slot freed") << QStringLiteral("release")
+                                  << QStringList{configOf(QStringLiteral("JP"))};
+    QTest::newRow("signed out from the screen") << QStringLiteral("sign out") << QStringList{};
+    QTest::newRow("a sign-in's notice took its place")
+        << QStringLiteral("sign-in notice") << QStringList{};
+}
+
+void TestConnection::freedSlotResumesTheInterruptedConnect()
+{
+    QFETCH(QString, end);
+    QFETCH(QStringList, starts);
+    ConnectionFixture f;
+    QJsonObject body = errorBody(QStringLiteral("设备已满"), QStringLiteral("too many devices"));
+    body.insert(QStringLiteral("code"), QStringLiteral("DEVICE_LIMIT_EXCEEDED"));
+    body.insert(QStringLiteral("max_devices"), 1);
+    f.backend.enqueue("POST", QStringLiteral("/v1/nodes/n-jp/connect"),
+                      FakeAnswer::json(403, body));
+    DeviceLimitHolder *limit = f.providers->deviceLimitProvider();
+    f.controller()->toggle();
+    QTRY_VERIFY(limit->state().has_value());
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    // Smart select would pick another node by now; the connect goes where it went.
+    f.providers->nodesProvider()->setLivePing(QStringLiteral("n-us"), 5);
+    QTRY_COMPARE(f.providers->effectiveNodeProvider()->state().region, QStringLiteral("US"));
+
+    if (end == QLatin1String("sign out")) {
+        limit->set(std::nullopt);
+        awaitTask(f.providers->authProvider()->logout());
+    } else if (end == QLatin1String("sign-in notice")) {
+        limit->set(DeviceLimit{1});
+    }
+    limit->release();
+    QCOMPARE(limit->state(), std::nullopt);
+    if (starts.isEmpty()) {
+        f.host.drain();
+        QCOMPARE(f.phase(), VpnPhase::off);
+    } else {
+        QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    }
+    QTRY_COMPARE(f.starts(), starts);
+    QCOMPARE(f.backend.hits("POST", QStringLiteral("/v1/nodes/n-us/connect")), 0);
 }
 
 void TestConnection::signOutStopsTheEngineAndTellsTheBackend()
@@ -349,6 +402,88 @@ void TestConnection::userStopNeverReconnects()
     QCOMPARE(f.starts().size(), 1);
     QCOMPARE(f.phase(), VpnPhase::off);
     QCOMPARE(f.controller()->state().messageIn(AppLang::zh), std::nullopt);
+}
+
+void TestConnection::cancelEndsTheAttemptAtOnce_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("the configuration still on its way") << QStringLiteral("fetch");
+    QTest::newRow("the engine's start unanswered") << QStringLiteral("start");
+    QTest::newRow("the engine started, never reporting") << QStringLiteral("report");
+    QTest::newRow("the engine fell back from on") << QStringLiteral("fallback");
+}
+
+void TestConnection::cancelEndsTheAttemptAtOnce()
+{
+    QFETCH(QString, stage);
+    // An attempt limit no test waits out: only the cancel can end it.
+    ConnectionFixture f(ConnectionFixture::regions(), ConnectionFixture::scaledTiming(1h));
+    const QString connectPath = QStringLiteral("/v1/nodes/n-jp/connect");
+    const QString disconnectPath = QStringLiteral("/v1/nodes/n-jp/disconnect");
+    if (stage == QLatin1String("fetch")) {
+        FakeAnswer held = FakeAnswer::text(200, configOf(QStringLiteral("JP")).toUtf8());
+        held.held = true;
+        f.backend.enqueue("POST", connectPath, held);
+    }
+    if (stage == QLatin1String("start"))
+        f.host.neverAnswer(QStringLiteral("start"));
+    if (stage == QLatin1String("fallback")) {
+        QVERIFY(f.connectAndGoOn());
+        f.host.sendStatus(QStringLiteral("connecting"));
+    } else {
+        f.controller()->toggle();
+    }
+    if (stage == QLatin1String("fetch"))
+        QTRY_COMPARE(f.backend.hits("POST", connectPath), 1);
+    else
+        QTRY_VERIFY(!f.starts().isEmpty());
+    QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    const int startsBefore = f.starts().size();
+    const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
+
+    f.controller()->cancel();
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QTRY_COMPARE(f.host.methods().last(), QStringLiteral("stop"));
+    QTRY_VERIFY(f.backend.hits("POST", disconnectPath) >= 1);
+
+    // What was under way when the user gave up ends quietly.
+    f.backend.releaseHeld();
+    f.host.answerWaiting();
+    f.host.sendStatus(QStringLiteral("off"));
+    f.host.sendStatus(QStringLiteral("error"));
+    QTRY_VERIFY(f.backend.requests().last().path == disconnectPath);
+    f.host.drain();
+    QCOMPARE(f.starts().size(), startsBefore);
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().message, std::nullopt);
+    QCOMPARE(watchdog.since(), QStringList());
+
+    // The button connects again.
+    f.controller()->toggle();
+    QTRY_COMPARE(f.starts().size(), startsBefore + 1);
+    QCOMPARE(f.phase(), VpnPhase::connecting);
+}
+
+void TestConnection::cancelIsOnlyForAnAttempt_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestConnection::cancelIsOnlyForAnAttempt()
+{
+    QFETCH(bool, on);
+    ConnectionFixture f;
+    if (on)
+        QVERIFY(f.connectAndGoOn());
+    const auto requests = f.backend.requests().size();
+    f.controller()->cancel();
+    f.host.drain();
+    QCOMPARE(f.phase(), on ? VpnPhase::on : VpnPhase::off);
+    QVERIFY(!f.host.methods().contains(QStringLiteral("stop")));
+    QCOMPARE(f.backend.requests().size(), requests);
 }
 
 void TestConnection::stopAnsweredAfterTheLimitChangesNothing()

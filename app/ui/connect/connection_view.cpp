@@ -143,3 +143,8 @@ void ConnectionView::toggle()
 {
     _providers->connectionProvider()->toggle();
 }
+
+void ConnectionView::cancel()
+{
+    _providers->connectionProvider()->cancel();
+}

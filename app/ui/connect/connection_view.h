@@ -56,7 +56,8 @@ ConnectFigures connectFigures(const ConnectionState &connection, const Node &nod
 // The connect page: the phase and its caption, the controller's message in the
 // current language, the node the connection uses (while connecting or on the
 // node in use, not whatever smart select would pick now), and while connected
-// the elapsed time, speeds and live latency. The button's tap is toggle().
+// the elapsed time, speeds and live latency. The button's tap is toggle();
+// while connecting, the cancel action under the caption is cancel().
 //
 // While connected the page changes at most once per tick of the elapsed
 // time: speeds and latency that arrive between ticks wait for the next one,
@@ -119,6 +120,8 @@ public:
 
     // Connects when off, disconnects when on, nothing while connecting.
     Q_INVOKABLE void toggle();
+    // Gives up the attempt under way; nothing in the other phases.
+    Q_INVOKABLE void cancel();
 
 signals:
     void changed();

@@ -103,7 +103,7 @@ void DeviceLimitView::_rebuild()
     if (_withinLimit()) {
         QTimer::singleShot(0, this, [this, run = _run] {
             if (_run == run && _withinLimit())
-                _providers->deviceLimitProvider()->set(std::nullopt);
+                _providers->deviceLimitProvider()->release();
         });
     }
 }
