@@ -17,6 +17,7 @@
 #include "state/local_device_id.h"
 #include "state/locale_controller.h"
 #include "state/nav_view.h"
+#include "state/node_order_controller.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/settings_controller.h"
@@ -119,6 +120,13 @@ SmartSelectHolder *Providers::isSmartSelectProvider()
     if (!_isSmartSelect)
         _isSmartSelect = new SmartSelectHolder(selectedNodeCodeProvider(), this);
     return _isSmartSelect;
+}
+
+NodeOrderController *Providers::nodeOrderProvider()
+{
+    if (!_nodeOrder)
+        _nodeOrder = new NodeOrderController(_platform.preferences, this);
+    return _nodeOrder;
 }
 
 SettingsController *Providers::settingsProvider()

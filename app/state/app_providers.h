@@ -17,6 +17,7 @@ class EffectiveNodeHolder;
 class FormFactorHolder;
 class LocaleController;
 class SelectedNodeController;
+class NodeOrderController;
 class SettingsController;
 class SmartSelectHolder;
 class StatsDeviceHolder;
@@ -71,6 +72,8 @@ public:
     SelectedNodeController *selectedNodeCodeProvider();
     EffectiveNodeHolder *effectiveNodeProvider();
     SmartSelectHolder *isSmartSelectProvider();
+    // The favourite nodes and the order of the nodes page, kept in the preferences.
+    NodeOrderController *nodeOrderProvider();
 
     // The user settings; the first read loads them and applies the login
     // item and the kill switch.
@@ -121,6 +124,7 @@ private:
     FormFactorHolder *_formFactor = nullptr;
     NodesNotifier *_nodes = nullptr;
     SelectedNodeController *_selectedNodeCode = nullptr;
+    NodeOrderController *_nodeOrder = nullptr;
     EffectiveNodeHolder *_effectiveNode = nullptr;
     SmartSelectHolder *_isSmartSelect = nullptr;
     SettingsController *_settings = nullptr;

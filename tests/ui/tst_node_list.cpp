@@ -65,6 +65,12 @@ private slots:
     void newLatenciesChangeRowsInPlace();
     void catalogueChangesMoveOnlyTheStretchThatDiffers();
     void filterFollowsCatalogueChanges();
+    void starsAndOrderArrangeTheRows_data();
+    void starsAndOrderArrangeTheRows();
+    void aStarIsOneMove_data();
+    void aStarIsOneMove();
+    void latenciesReorderOnlyByLatency_data();
+    void latenciesReorderOnlyByLatency();
     void signalBars_data();
     void signalBars();
     void flags_data();
@@ -236,6 +242,124 @@ void TestNodeList::catalogueChangesMoveOnlyTheStretchThatDiffers()
     QCOMPARE(catalogue.rowCount(), 0);
     catalogue.setNodes(sampleCatalogue());
     QCOMPARE(idsOf(catalogue), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+}
+
+void TestNodeList::starsAndOrderArrangeTheRows_data()
+{
+    QTest::addColumn<QStringList>("favourites");
+    QTest::addColumn<bool>("byLatency");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("ids");
+    // Latencies: 1 37, 2 140, 3 52, 4 unmeasured (down), 5 12.
+    QTest::newRow("catalogue") << QStringList{} << false << u""_s
+                               << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+    QTest::newRow("latency, unmeasured last")
+        << QStringList{} << true << u""_s << QStringList{u"5"_s, u"1"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("stars on top") << QStringList{u"4"_s, u"2"_s} << false << u""_s
+                                  << QStringList{u"2"_s, u"4"_s, u"1"_s, u"3"_s, u"5"_s};
+    QTest::newRow("stars on top by latency") << QStringList{u"4"_s, u"2"_s} << true << u""_s
+                                             << QStringList{u"2"_s, u"4"_s, u"5"_s, u"1"_s, u"3"_s};
+    QTest::newRow("a search keeps both")
+        << QStringList{u"3"_s} << true << u"jp"_s << QStringList{u"3"_s, u"1"_s};
+}
+
+void TestNodeList::starsAndOrderArrangeTheRows()
+{
+    QFETCH(QStringList, favourites);
+    QFETCH(bool, byLatency);
+    QFETCH(QString, query);
+    QFETCH(QStringList, ids);
+    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
+    NodeFilterModel filter(&catalogue);
+    QAbstractItemModelTester tester(&filter,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    catalogue.setNodes(sampleCatalogue());
+    filter.setQuery(query);
+    filter.setSort(byLatency ? NodeSort::latency : NodeSort::catalogue);
+    catalogue.setFavourites(QSet<QString>(favourites.cbegin(), favourites.cend()));
+    QCOMPARE(idsOf(filter), ids);
+    QCOMPARE(idsOf(filter, NodeCatalogueModel::FavouriteRole).size(),
+             std::count_if(favourites.cbegin(), favourites.cend(),
+                           [&](const QString &id) { return ids.contains(id); }));
+    // Rows still name their nodes for a choice.
+    for (int row = 0; row < filter.rowCount(); ++row)
+        QCOMPARE(catalogue.node(filter.sourceRow(row)).id, ids.at(row));
+}
+
+void TestNodeList::aStarIsOneMove_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("star");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("the last row to the top")
+        << QStringList{} << u"5"_s << true << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    QTest::newRow("behind the other star") << QStringList{u"1"_s} << u"4"_s << true
+                                           << QStringList{u"1"_s, u"4"_s, u"2"_s, u"3"_s, u"5"_s};
+    QTest::newRow("back to its place") << QStringList{u"1"_s, u"4"_s} << u"1"_s << false
+                                       << QStringList{u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"5"_s};
+}
+
+void TestNodeList::aStarIsOneMove()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, star);
+    QFETCH(bool, on);
+    QFETCH(QStringList, ids);
+    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
+    NodeFilterModel filter(&catalogue);
+    QAbstractItemModelTester tester(&filter,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    catalogue.setNodes(sampleCatalogue());
+    QSet<QString> starred(before.cbegin(), before.cend());
+    catalogue.setFavourites(starred);
+    QSignalSpy moved(&filter, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&filter, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&filter, &QAbstractItemModel::dataChanged);
+    if (on)
+        starred.insert(star);
+    else
+        starred.remove(star);
+    catalogue.setFavourites(starred);
+    QCOMPARE(idsOf(filter), ids);
+    // A view keeps every other delegate, and the starred one says so.
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(inserted.size() + removed.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    const int row = changed.at(0).at(0).value<QModelIndex>().row();
+    QCOMPARE(filter.index(row).data(NodeCatalogueModel::IdRole).toString(), star);
+    QCOMPARE(filter.index(row).data(NodeCatalogueModel::FavouriteRole).toBool(), on);
+}
+
+void TestNodeList::latenciesReorderOnlyByLatency_data()
+{
+    QTest::addColumn<bool>("byLatency");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("catalogue order stays")
+        << false << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+    // Los Angeles now answers fastest; Hong Kong lost its figure.
+    QTest::newRow("latency order follows")
+        << true << QStringList{u"2"_s, u"1"_s, u"3"_s, u"4"_s, u"5"_s};
+}
+
+void TestNodeList::latenciesReorderOnlyByLatency()
+{
+    QFETCH(bool, byLatency);
+    QFETCH(QStringList, ids);
+    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
+    NodeFilterModel filter(&catalogue);
+    QAbstractItemModelTester tester(&filter,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    catalogue.setNodes(sampleCatalogue());
+    filter.setSort(byLatency ? NodeSort::latency : NodeSort::catalogue);
+    QList<Node> measured = sampleCatalogue();
+    measured[1] = measured[1].copyWith(5);
+    measured[4] = measured[4].copyWith(0);
+    catalogue.setNodes(measured);
+    QCOMPARE(idsOf(filter), ids);
+    QCOMPARE(filter.index(int(ids.indexOf(u"2"_s))).data(NodeCatalogueModel::PingLabelRole),
+             QVariant(u"5ms"_s));
 }
 
 void TestNodeList::filterFollowsCatalogueChanges()

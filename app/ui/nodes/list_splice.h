@@ -30,3 +30,18 @@ ListSplice spliceBetween(const QList<Key> &before, const QList<Key> &after)
         ++tail;
     return {head, before.size() - head - tail, after.size() - head - tail};
 }
+
+// Calls report(first, last) once per run of consecutive numbers in rows
+// (ascending): one dataChanged per run instead of one per row.
+template<typename Report>
+void forEachRun(const QList<int> &rows, Report report)
+{
+    qsizetype start = 0;
+    while (start < rows.size()) {
+        qsizetype end = start;
+        while (end + 1 < rows.size() && rows.at(end + 1) == rows.at(end) + 1)
+            ++end;
+        report(rows.at(start), rows.at(end));
+        start = end + 1;
+    }
+}

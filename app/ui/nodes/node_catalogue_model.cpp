@@ -76,6 +76,8 @@ QVariant NodeCatalogueModel::data(const QModelIndex &index, int role) const
         return name(index.row()) + QStringLiteral(", ") +
                (node.isDown() ? _text->pick(QStringLiteral("不可用"), QStringLiteral("Unavailable"))
                               : node.pingLabel());
+    case FavouriteRole:
+        return _favourites.contains(node.id);
     default:
         return {};
     }
@@ -87,7 +89,8 @@ QHash<int, QByteArray> NodeCatalogueModel::roleNames() const
             {NameRole, "name"},           {SubtitleRole, "subtitle"},
             {PingLabelRole, "pingLabel"}, {BarsRole, "bars"},
             {DownRole, "isDown"},         {SelectedRole, "selected"},
-            {FlagRole, "flag"},           {AccessibleNameRole, "accessibleName"}};
+            {FlagRole, "flag"},           {AccessibleNameRole, "accessibleName"},
+            {FavouriteRole, "favourite"}};
 }
 
 void NodeCatalogueModel::setNodes(const QList<Node> &nodes)
@@ -151,6 +154,20 @@ void NodeCatalogueModel::setSelectedCode(const QString &code)
     _emitRuns(changed, {SelectedRole});
 }
 
+void NodeCatalogueModel::setFavourites(const QSet<QString> &ids)
+{
+    if (ids == _favourites)
+        return;
+    QList<int> changed;
+    for (qsizetype row = 0; row < _nodes.size(); ++row) {
+        const QString &id = _nodes.at(row).id;
+        if (ids.contains(id) != _favourites.contains(id))
+            changed.append(int(row));
+    }
+    _favourites = ids;
+    _emitRuns(changed, {FavouriteRole});
+}
+
 void NodeCatalogueModel::setText(const AppText &text)
 {
     if (&text == _text)
@@ -162,12 +179,6 @@ void NodeCatalogueModel::setText(const AppText &text)
 
 void NodeCatalogueModel::_emitRuns(const QList<int> &rows, const QList<int> &roles)
 {
-    qsizetype start = 0;
-    while (start < rows.size()) {
-        qsizetype end = start;
-        while (end + 1 < rows.size() && rows.at(end + 1) == rows.at(end) + 1)
-            ++end;
-        emit dataChanged(index(rows.at(start)), index(rows.at(end)), roles);
-        start = end + 1;
-    }
+    forEachRun(rows,
+               [&](int first, int last) { emit dataChanged(index(first), index(last), roles); });
 }

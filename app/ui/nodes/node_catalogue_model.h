@@ -4,12 +4,13 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 class AppText;
 
 // The node catalogue as rows for the node lists, in catalogue order, with
-// the selected node(s) marked. A new list is merged in place: rows keep
+// the selected node(s) marked and the favourites starred. A new list is merged in place: rows keep
 // their place where the ids match and only rows that changed are reported,
 // so a view over it does not jump when latencies arrive.
 class NodeCatalogueModel : public QAbstractListModel {
@@ -34,6 +35,8 @@ public:
         FlagRole,
         // Name and latency (or that the node is unavailable), for screen readers.
         AccessibleNameRole,
+        // The user's star.
+        FavouriteRole,
     };
 
     NodeCatalogueModel(const AppText &text, QObject *parent = nullptr);
@@ -47,7 +50,11 @@ public:
     // of that region.
     void setSelectedCode(const QString &code);
     void setText(const AppText &text);
+    // The starred node ids; only rows whose star changed are reported.
+    void setFavourites(const QSet<QString> &ids);
 
+    const QList<Node> &nodes() const { return _nodes; }
+    const QSet<QString> &favourites() const { return _favourites; }
     const Node &node(int row) const { return _nodes.at(row); }
     // The name in the language of the text in force.
     QString name(int row) const;
@@ -63,4 +70,5 @@ private:
     QList<Node> _nodes;
     QList<QString> _searchTexts;
     QString _selectedCode = QStringLiteral("AUTO");
+    QSet<QString> _favourites;
 };

@@ -41,6 +41,14 @@ void NodeFilterModel::setQuery(const QString &query)
     _refilter();
 }
 
+void NodeFilterModel::setSort(NodeSort sort)
+{
+    if (sort == _sort)
+        return;
+    _sort = sort;
+    _refilter();
+}
+
 QString NodeFilterModel::_needle() const
 {
     return _query.trimmed().isEmpty() ? QString() : _query.toLower();
@@ -54,40 +62,74 @@ bool NodeFilterModel::_matches(int row, const QString &needle) const
 void NodeFilterModel::_refilter()
 {
     const QString needle = _needle();
-    QList<int> rows;
-    QList<QString> ids;
+    QList<int> matched;
     const int count = _source->rowCount();
+    matched.reserve(count);
     for (int row = 0; row < count; ++row) {
-        if (_matches(row, needle)) {
-            rows.append(row);
-            ids.append(_source->node(row).id);
-        }
+        if (_matches(row, needle))
+            matched.append(row);
     }
+    QList<int> rows = orderedRows(_source->nodes(), matched, _source->favourites(), _sort);
+    QList<QString> ids;
+    ids.reserve(rows.size());
+    for (int row : std::as_const(rows))
+        ids.append(_source->node(row).id);
+    _apply(std::move(rows), std::move(ids));
+}
+
+void NodeFilterModel::_apply(QList<int> rows, QList<QString> ids)
+{
     const ListSplice splice = spliceBetween(_ids, ids);
-    // Inside each step the rows read back are those of that step, at the
-    // catalogue rows they have now.
-    if (splice.removed > 0) {
-        beginRemoveRows({}, int(splice.first), int(splice.first + splice.removed - 1));
-        const qsizetype after = splice.first + splice.inserted;
-        _rows = rows.first(splice.first) + rows.sliced(after);
-        _ids = ids.first(splice.first) + ids.sliced(after);
-        endRemoveRows();
+    const qsizetype first = splice.first;
+    const qsizetype last = splice.first + splice.removed - 1;
+    const auto same = [&](qsizetype from, qsizetype to, qsizetype shift) {
+        for (qsizetype i = from; i <= to; ++i) {
+            if (_ids.at(i) != ids.at(i + shift))
+                return false;
+        }
+        return true;
+    };
+    // One row that changed place, the rows between shifted by one.
+    const bool oneMove = splice.removed > 1 && splice.removed == splice.inserted;
+    if (oneMove && ids.at(first) == _ids.at(last) && same(first, last - 1, 1)) {
+        beginMoveRows({}, int(last), int(last), {}, int(first));
+        _rows = std::move(rows);
+        _ids = std::move(ids);
+        endMoveRows();
+    } else if (oneMove && ids.at(last) == _ids.at(first) && same(first + 1, last, -1)) {
+        beginMoveRows({}, int(first), int(first), {}, int(last + 1));
+        _rows = std::move(rows);
+        _ids = std::move(ids);
+        endMoveRows();
+    } else {
+        // Inside each step the rows read back are those of that step, at the
+        // catalogue rows they have now.
+        if (splice.removed > 0) {
+            beginRemoveRows({}, int(first), int(last));
+            const qsizetype after = first + splice.inserted;
+            _rows = rows.first(first) + rows.sliced(after);
+            _ids = ids.first(first) + ids.sliced(after);
+            endRemoveRows();
+        }
+        if (splice.inserted > 0) {
+            beginInsertRows({}, int(first), int(first + splice.inserted - 1));
+            _rows = rows;
+            _ids = ids;
+            endInsertRows();
+        }
+        _rows = std::move(rows);
+        _ids = std::move(ids);
     }
-    if (splice.inserted > 0) {
-        beginInsertRows({}, int(splice.first), int(splice.first + splice.inserted - 1));
-        _rows = rows;
-        _ids = ids;
-        endInsertRows();
-    }
-    _rows = std::move(rows);
-    _ids = std::move(ids);
+    _positions.fill(-1, _source->rowCount());
+    for (qsizetype i = 0; i < _rows.size(); ++i)
+        _positions[_rows.at(i)] = int(i);
 }
 
 bool NodeFilterModel::_matchChanged(int first, int last) const
 {
     const QString needle = _needle();
     for (int row = first; row <= last; ++row) {
-        if (_matches(row, needle) != std::binary_search(_rows.cbegin(), _rows.cend(), row))
+        if (_matches(row, needle) != (_positions.value(row, -1) >= 0))
             return true;
     }
     return false;
@@ -98,13 +140,19 @@ void NodeFilterModel::_onSourceDataChanged(const QModelIndex &topLeft,
 {
     // A node's names may have changed, and with them whether it matches; the
     // catalogue is searched again only when one of these rows now answers
-    // the search differently.
-    if (roles.isEmpty() && _matchChanged(topLeft.row(), bottomRight.row()))
+    // the search differently. A star, or a latency while the latency orders
+    // the rows, may move rows.
+    const bool reorders =
+        roles.contains(NodeCatalogueModel::FavouriteRole) ||
+        (_sort == NodeSort::latency && roles.contains(NodeCatalogueModel::PingLabelRole));
+    if (reorders || (roles.isEmpty() && _matchChanged(topLeft.row(), bottomRight.row())))
         _refilter();
-    const auto first = std::lower_bound(_rows.cbegin(), _rows.cend(), topLeft.row());
-    const auto last = std::upper_bound(first, _rows.cend(), bottomRight.row());
-    if (first == last)
-        return;
-    emit dataChanged(index(int(first - _rows.cbegin())), index(int(last - _rows.cbegin()) - 1),
-                     roles);
+    QList<int> shown;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (const int at = _positions.value(row, -1); at >= 0)
+            shown.append(at);
+    }
+    std::sort(shown.begin(), shown.end());
+    forEachRun(shown,
+               [&](int first, int last) { emit dataChanged(index(first), index(last), roles); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/node_order.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -7,11 +9,13 @@
 
 class NodeCatalogueModel;
 
-// The catalogue rows a search keeps, in catalogue order. A query of white
-// space only keeps every row; any other query, lower-cased as typed (inner
-// and outer spaces kept), keeps the rows whose names and region, run
-// together and lower-cased, contain it. A change of the query or of the
-// catalogue moves only the stretch of rows that differs.
+// The catalogue rows a search keeps, the starred ones first, each group in
+// catalogue order or by latency (orderedRows). A query of white space only
+// keeps every row; any other query, lower-cased as typed (inner and outer
+// spaces kept), keeps the rows whose names and region, run together and
+// lower-cased, contain it. A change of the query, the stars, the order or
+// the catalogue moves only the stretch of rows that differs, and a single
+// row that changes place (a star) is one move.
 class NodeFilterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +30,8 @@ public:
 
     QString query() const { return _query; }
     void setQuery(const QString &query);
+    NodeSort sort() const { return _sort; }
+    void setSort(NodeSort sort);
 
     // The catalogue row behind a row of this model.
     int sourceRow(int row) const { return _rows.at(row); }
@@ -35,6 +41,7 @@ private:
     QString _needle() const;
     bool _matches(int row, const QString &needle) const;
     void _refilter();
+    void _apply(QList<int> rows, QList<QString> ids);
     // Whether a catalogue row in first..last now matches where it did not, or
     // the other way round.
     bool _matchChanged(int first, int last) const;
@@ -43,8 +50,11 @@ private:
 
     NodeCatalogueModel *_source;
     QString _query;
-    // Catalogue rows kept, ascending, and the ids they had when kept: the
-    // ids still name the rows after the catalogue itself has moved on.
+    NodeSort _sort = NodeSort::catalogue;
+    // Catalogue rows kept, in the order shown, and the ids they had when
+    // kept: the ids still name the rows after the catalogue has moved on.
     QList<int> _rows;
     QList<QString> _ids;
+    // For each catalogue row its row here, or -1.
+    QList<int> _positions;
 };

@@ -4,6 +4,7 @@
 #include "state/app_providers.h"
 #include "state/app_text_holder.h"
 #include "state/connection_provider.h"
+#include "state/node_order_controller.h"
 #include "state/nodes_provider.h"
 #include "state/selected_node_controller.h"
 #include "state/smart_select_holder.h"
@@ -26,8 +27,17 @@ NodesView::NodesView(Providers *providers, QObject *parent)
     NodesNotifier *nodes = providers->nodesProvider();
     SelectedNodeController *selected = providers->selectedNodeCodeProvider();
     AppTextHolder *text = providers->appTextProvider();
+    NodeOrderController *order = providers->nodeOrderProvider();
     _catalogue->setSelectedCode(selected->state());
+    _catalogue->setFavourites(order->favourites());
+    _filter->setSort(order->sort());
     _catalogue->setNodes(nodes->nodes());
+    connect(order, &NodeOrderController::favouritesChanged, this,
+            [this, order] { _catalogue->setFavourites(order->favourites()); });
+    connect(order, &NodeOrderController::sortChanged, this, [this, order] {
+        _filter->setSort(order->sort());
+        emit byLatencyChanged();
+    });
     connect(nodes, &NodesNotifier::changed, this, [this, nodes] {
         _catalogue->setNodes(nodes->nodes());
         _updateEmptyNote();
@@ -151,6 +161,24 @@ void NodesView::chooseNode(int row)
     if (node.isDown())
         return;
     _onSelect(node.region, _catalogue->name(source));
+}
+
+bool NodesView::byLatency() const
+{
+    return _filter->sort() == NodeSort::latency;
+}
+
+void NodesView::setByLatency(bool byLatency)
+{
+    _providers->nodeOrderProvider()->setSort(byLatency ? NodeSort::latency : NodeSort::catalogue);
+}
+
+void NodesView::setFavourite(int row, bool favourite)
+{
+    if (row < 0 || row >= _filter->rowCount())
+        return;
+    const QString id = _catalogue->node(_filter->sourceRow(row)).id;
+    _providers->nodeOrderProvider()->setFavourite(id, favourite);
 }
 
 void NodesView::chooseSmart()

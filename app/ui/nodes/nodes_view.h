@@ -11,7 +11,8 @@ class NodeFilterModel;
 class Providers;
 
 // What the nodes page shows and does: the searched catalogue with the
-// selected node marked, the page's refresh (a 15-second timer while a page
+// selected node marked, the favourites starred and on top in the order
+// chosen (both kept in the preferences), the page's refresh (a 15-second timer while a page
 // is open, the refresh button, the pull), and choosing a node or smart
 // select, asking first while a connection is up or being made.
 //
@@ -34,6 +35,9 @@ class NodesView : public QObject {
     // the first load runs; failed when the load failed and a retry helps.
     Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY emptyNoteChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY emptyNoteChanged)
+    // The rows go lowest latency first (unmeasured last) instead of in the
+    // catalogue's order; the favourites stay on top either way.
+    Q_PROPERTY(bool byLatency READ byLatency WRITE setByLatency NOTIFY byLatencyChanged)
 
 public:
     explicit NodesView(Providers *providers, QObject *parent = nullptr);
@@ -49,6 +53,8 @@ public:
     QString confirmTitle() const { return _confirmTitle; }
     QString emptyNote() const { return _emptyNote; }
     bool failed() const { return _failed; }
+    bool byLatency() const;
+    void setByLatency(bool byLatency);
 
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
@@ -57,6 +63,8 @@ public:
     // A row of the searched list; a node out of service cannot be chosen.
     Q_INVOKABLE void chooseNode(int row);
     Q_INVOKABLE void chooseSmart();
+    // Stars or unstars a row of the searched list; it moves to its group.
+    Q_INVOKABLE void setFavourite(int row, bool favourite);
     // The answer to the switch question: true switches, false (Cancel or a
     // dismissal) leaves everything as it was.
     Q_INVOKABLE void answerSwitch(bool confirmed);
@@ -69,6 +77,7 @@ signals:
     void smartSelectChanged();
     void confirmingChanged();
     void emptyNoteChanged();
+    void byLatencyChanged();
     // A node or smart select was chosen; the shell goes back to connecting.
     void picked();
 
