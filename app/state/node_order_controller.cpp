@@ -1,8 +1,7 @@
 #include "state/node_order_controller.h"
 
 #include "platform/preferences.h"
-
-#include <algorithm>
+#include "util/printable.h"
 
 namespace {
 
@@ -27,10 +26,8 @@ bool NodeOrderController::storableId(const QString &id)
 {
     if (id.isEmpty() || id.size() > maxIdLength)
         return false;
-    return std::none_of(id.cbegin(), id.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-               c == QChar::ParagraphSeparator;
-    });
+    // Nothing that would break a line of the stored list.
+    return printable(id) == id;
 }
 
 QString NodeOrderController::favouritesText(const QSet<QString> &ids)
