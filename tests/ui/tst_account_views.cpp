@@ -1,4 +1,5 @@
 #include "client_fixture.h"
+#include "connection_fixture.h"
 #include "drain_events.h"
 #include "recording_url_opener.h"
 #include "scriptable_engine_host.h"
@@ -6,6 +7,7 @@
 #include "state/locale_controller.h"
 #include "state/settings_controller.h"
 #include "state/theme_mode_holder.h"
+#include "ui/account/account_view.h"
 #include "ui/account/device_rows.h"
 #include "ui/account/devices_view.h"
 #include "ui/controls/toast_center.h"
@@ -64,6 +66,9 @@ private slots:
     void updateCheckOutcomes_data();
     void updateCheckOutcomes();
     void updateCheckEndsWithThePage();
+    void updateCheckIsBusyAndTakesOneTapAtATime();
+    void signOutAsksFirstWhileAConnectionIsUp_data();
+    void signOutAsksFirstWhileAConnectionIsUp();
     void darkSwitchIsOnOnlyWhenChosen();
     void aSettingThatDidNotTakeIsToldInAToast_data();
     void aSettingThatDidNotTakeIsToldInAToast();
@@ -367,6 +372,79 @@ void TestAccountViews::updateCheckEndsWithThePage()
     awaitTask(settings._checkForUpdate());
     QVERIFY(prompt.isOpen());
     QCOMPARE(notices.count(), 0);
+}
+
+void TestAccountViews::updateCheckIsBusyAndTakesOneTapAtATime()
+{
+    ClientFixture fixture;
+    FakeAnswer held = FakeAnswer::json(200, {{QStringLiteral("version"), QStringLiteral("0.0.1")}});
+    held.held = true;
+    fixture.backend.answer("GET", QStringLiteral("/version"), held);
+    UpdatePrompt prompt(fixture.providers->appTextProvider(), nullptr);
+    ToastCenter toast(3s);
+    SettingsView settings(fixture.providers.get(), &prompt, &toast);
+    QSignalSpy notices(&settings, &SettingsView::notice);
+    settings.open();
+    QVERIFY(!settings.checkingUpdate());
+    settings.checkForUpdate();
+    QVERIFY(settings.checkingUpdate());
+    QTRY_COMPARE(fixture.backend.hits("GET", QStringLiteral("/version")), 1);
+    settings.checkForUpdate();
+    settings.checkForUpdate();
+    drainPostedEvents();
+    QCOMPARE(fixture.backend.hits("GET", QStringLiteral("/version")), 1);
+
+    fixture.backend.releaseHeld();
+    QTRY_VERIFY(!settings.checkingUpdate());
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("已是最新版本"));
+    // Free again: the next tap checks again.
+    fixture.backend.answer(
+        "GET", QStringLiteral("/version"),
+        FakeAnswer::json(200, {{QStringLiteral("version"), QStringLiteral("0.0.1")}}));
+    settings.checkForUpdate();
+    QTRY_COMPARE(notices.count(), 2);
+}
+
+void TestAccountViews::signOutAsksFirstWhileAConnectionIsUp_data()
+{
+    QTest::addColumn<VpnPhase>("phase");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("signedOut");
+    QTest::newRow("off: at once") << VpnPhase::off << false << true;
+    QTest::newRow("on, confirmed") << VpnPhase::on << true << true;
+    QTest::newRow("on, cancelled") << VpnPhase::on << false << false;
+    QTest::newRow("connecting, confirmed") << VpnPhase::connecting << true << true;
+    QTest::newRow("connecting, cancelled") << VpnPhase::connecting << false << false;
+}
+
+void TestAccountViews::signOutAsksFirstWhileAConnectionIsUp()
+{
+    QFETCH(VpnPhase, phase);
+    QFETCH(bool, answer);
+    QFETCH(bool, signedOut);
+    ConnectionFixture f(ConnectionFixture::regions(), ConnectionFixture::scaledTiming(1h));
+    if (phase == VpnPhase::on)
+        QVERIFY(f.connectAndGoOn());
+    if (phase == VpnPhase::connecting) {
+        f.controller()->toggle();
+        QTRY_COMPARE(f.starts().size(), 1);
+    }
+    AccountView account(f.providers.get());
+    QSignalSpy asked(&account, &AccountView::confirmingSignOutChanged);
+    account.signOut();
+    if (phase != VpnPhase::off) {
+        QVERIFY(account.confirmingSignOut());
+        drainPostedEvents();
+        QVERIFY(f.providers->authProvider()->state().isLoggedIn());
+        QCOMPARE(f.phase(), phase);
+        account.answerSignOut(answer);
+        QVERIFY(!account.confirmingSignOut());
+    } else {
+        QCOMPARE(asked.size(), 0);
+    }
+    QTRY_COMPARE(f.providers->authProvider()->state().isLoggedIn(), !signedOut);
+    QTRY_COMPARE(f.phase(), signedOut ? VpnPhase::off : phase);
 }
 
 void TestAccountViews::darkSwitchIsOnOnlyWhenChosen()

@@ -3,6 +3,7 @@
 #include "state/account_providers.h"
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
+#include "state/connection_provider.h"
 
 AccountView::AccountView(Providers *providers, QObject *parent)
     : QObject(parent)
@@ -21,5 +22,26 @@ QString AccountView::email() const
 
 void AccountView::signOut()
 {
-    _providers->authProvider()->logout();
+    if (_providers->connectionProvider()->state().phase == VpnPhase::off) {
+        _providers->authProvider()->logout();
+        return;
+    }
+    _setConfirming(true);
+}
+
+void AccountView::answerSignOut(bool confirmed)
+{
+    if (!_confirmingSignOut)
+        return;
+    _setConfirming(false);
+    if (confirmed)
+        _providers->authProvider()->logout();
+}
+
+void AccountView::_setConfirming(bool confirming)
+{
+    if (confirming == _confirmingSignOut)
+        return;
+    _confirmingSignOut = confirming;
+    emit confirmingSignOutChanged();
 }

@@ -164,15 +164,22 @@ QCoro::Task<> SettingsView::_openWebUserCenter()
 
 void SettingsView::checkForUpdate()
 {
-    _checkForUpdate();
+    if (!_checkingUpdate)
+        _checkForUpdate();
 }
 
 QCoro::Task<> SettingsView::_checkForUpdate()
 {
     QPointer<SettingsView> self(this);
     const quint64 closes = _closes;
+    _checkingUpdate = true;
+    emit checkingUpdateChanged();
     const std::optional<AppUpdateInfo> info = co_await _providers->updateCheckerProvider()->check();
-    if (!self || self->_closes != closes || self->_shown == 0)
+    if (!self)
+        co_return;
+    _checkingUpdate = false;
+    emit checkingUpdateChanged();
+    if (_closes != closes || _shown == 0)
         co_return;
     const AppText &text = _providers->appTextProvider()->state();
     if (!info)

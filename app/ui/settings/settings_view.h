@@ -27,6 +27,8 @@ class SettingsView : public QObject {
     Q_PROPERTY(bool darkChosen READ darkChosen NOTIFY changed)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString killSwitchScope READ killSwitchScope NOTIFY changed)
+    // An update check runs: its row shows that it works and takes no taps.
+    Q_PROPERTY(bool checkingUpdate READ checkingUpdate NOTIFY checkingUpdateChanged)
 
 public:
     SettingsView(Providers *providers, UpdatePrompt *prompt, ToastCenter *toast,
@@ -56,13 +58,16 @@ public:
     // Opens the web user centre; a page that cannot be opened is told in a
     // toast.
     Q_INVOKABLE void openWebUserCenter();
-    // Shows the update dialog for a newer version, else a notice.
+    // Shows the update dialog for a newer version, else a notice; ignored
+    // while a check runs.
     Q_INVOKABLE void checkForUpdate();
+    bool checkingUpdate() const { return _checkingUpdate; }
     // One check; the row runs it, tests await it.
     QCoro::Task<> _checkForUpdate();
 
 signals:
     void changed();
+    void checkingUpdateChanged();
     // A short notice for a toast, in the language of the moment.
     void notice(const QString &text);
 
@@ -75,4 +80,5 @@ private:
     int _shown = 0;
     // Moves on with every close: a check begun before it ends silently.
     quint64 _closes = 0;
+    bool _checkingUpdate = false;
 };
