@@ -2,6 +2,7 @@
 #include "control/control_channel.h"
 #include "control/control_command.h"
 #include "control/control_server.h"
+#include "desktop/file_dialog_chooser.h"
 #include "desktop/single_instance.h"
 #include "desktop/system_tray.h"
 #include "platform/app_lifecycle.h"
@@ -28,6 +29,9 @@
 #include "velquin_app.h"
 
 #include <QApplication>
+#ifdef Q_OS_LINUX
+#include "platform/linux/portal_file_chooser.h"
+#endif
 #include <QQuickWindow>
 #include <QScreen>
 #include <cstdio>
@@ -125,6 +129,12 @@ int main(int argc, char *argv[])
     const auto loginItem =
         makeSystemLoginItem(QApplication::applicationName(), QApplication::applicationDirPath());
     DesktopUrlOpener urlOpener;
+#ifdef Q_OS_LINUX
+    PortalFileChooser fileChooser(QDBusConnection::sessionBus(),
+                                  std::make_unique<FileDialogChooser>());
+#else
+    FileDialogChooser fileChooser;
+#endif
     const auto systemAppearance = makeSystemAppearance();
     const auto sleepMonitor = makeSleepMonitor();
     const auto networkReachability = makeNetworkReachability();
@@ -133,6 +143,7 @@ int main(int argc, char *argv[])
     platform.secureStorage = &secureStorage;
     platform.preferences = &preferences;
     platform.urlOpener = &urlOpener;
+    platform.fileChooser = &fileChooser;
     platform.loginItem = loginItem.get();
     platform.systemAppearance = systemAppearance.get();
     platform.sleepMonitor = sleepMonitor.get();

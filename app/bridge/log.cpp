@@ -4,6 +4,7 @@
 #include "util/printable.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -36,16 +37,20 @@ QString _ts()
     return formatLogTime(QTime::currentTime());
 }
 
-std::unique_ptr<QFile> _openLogFile()
+QString logFilePath()
 {
     const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.velquin/velquin.log");
+}
+
+std::unique_ptr<QFile> _openLogFile()
+{
+    const QString path = logFilePath();
+    if (path.isEmpty())
         return nullptr;
     // What the app logs (nodes, errors, the account's doings) is the user's alone.
-    const QString dir = home + QStringLiteral("/.velquin");
-    if (!makeOwnFolderPrivate(dir))
+    if (!makeOwnFolderPrivate(QFileInfo(path).path()))
         return nullptr;
-    const QString path = dir + QStringLiteral("/velquin.log");
     if (!makeOwnFilePrivate(path))
         return nullptr;
     auto file = std::make_unique<QFile>(path);

@@ -37,6 +37,9 @@ void logLine(const QString &tag, const QString &message);
 QString _ts();
 QString formatLogTime(const QTime &time);
 
+// ~/.velquin/velquin.log, or "" without a home folder.
+QString logFilePath();
+
 // Opens the log file under $HOME and writes the start-of-run banner, replacing
 // what the previous run left. Yields nothing when that is impossible.
 std::unique_ptr<QFile> _openLogFile();

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class ChannelMessenger;
+class FileChooser;
 class LoginItem;
 class NetworkReachability;
 class Preferences;
@@ -27,6 +28,8 @@ struct Platform {
     Preferences *preferences = nullptr;
     LoginItem *loginItem = nullptr;
     UrlOpener *urlOpener = nullptr;
+    // Where a file the user saves goes; none saves nothing.
+    FileChooser *fileChooser = nullptr;
     // Light or dark, as the system shows itself; none counts as light.
     SystemAppearance *systemAppearance = nullptr;
     // The system going to sleep and waking, and whether it has a network;

@@ -10,6 +10,7 @@
 #include "ui/auth/auth_form.h"
 #include "ui/connect/connection_view.h"
 #include "ui/contact/contact_view.h"
+#include "ui/contact/diagnostics_view.h"
 #include "ui/controls/toast_center.h"
 #include "ui/device_limit/device_limit_view.h"
 #include "ui/nodes/nodes_view.h"
@@ -122,8 +123,17 @@ UpdatePrompt *ViewProviders::update()
 ContactView *ViewProviders::contact()
 {
     if (!_contact)
-        _contact = new ContactView(_providers->appTextProvider(), this);
+        _contact = new ContactView(_providers->appTextProvider(), _providers->platform().urlOpener,
+                                   toast(), this);
     return _contact;
+}
+
+DiagnosticsView *ViewProviders::diagnostics()
+{
+    if (!_diagnostics)
+        _diagnostics =
+            new DiagnosticsView(_providers, _providers->platform().fileChooser, toast(), {}, this);
+    return _diagnostics;
 }
 
 RootFlow *ViewProviders::rootFlow()

@@ -8,6 +8,7 @@ class AuthForm;
 class ConnectionIndicator;
 class ConnectionView;
 class ContactView;
+class DiagnosticsView;
 class DeviceLimitView;
 class DevicesView;
 class NavController;
@@ -38,6 +39,7 @@ class ViewProviders : public QObject {
     Q_PROPERTY(SettingsView *settings READ settings CONSTANT)
     Q_PROPERTY(UpdatePrompt *update READ update CONSTANT)
     Q_PROPERTY(ContactView *contact READ contact CONSTANT)
+    Q_PROPERTY(DiagnosticsView *diagnostics READ diagnostics CONSTANT)
     Q_PROPERTY(RootFlow *rootFlow READ rootFlow CONSTANT)
     Q_PROPERTY(WindowLayout *layout READ layout CONSTANT)
     Q_PROPERTY(NavController *nav READ nav CONSTANT)
@@ -72,6 +74,7 @@ public:
     SettingsView *settings();
     UpdatePrompt *update();
     ContactView *contact();
+    DiagnosticsView *diagnostics();
     RootFlow *rootFlow();
     WindowLayout *layout();
     NavController *nav();
@@ -97,6 +100,7 @@ private:
     SettingsView *_settings = nullptr;
     UpdatePrompt *_update = nullptr;
     ContactView *_contact = nullptr;
+    DiagnosticsView *_diagnostics = nullptr;
     RootFlow *_rootFlow = nullptr;
     WindowLayout *_layout = nullptr;
     NavController *_nav = nullptr;

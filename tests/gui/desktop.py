@@ -287,6 +287,15 @@ class Desktop:
         Deadline(20).wait_for(lambda: self._bus_has("org.kde.StatusNotifierWatcher"),
                               "the tray host")
 
+    def start_file_chooser_portal(self, answer):
+        """A file chooser portal that answers every save with the path answer
+        (what it was asked goes to file-chooser-portal.log); start it before
+        velquin asks."""
+        portal = os.path.join(os.path.dirname(os.path.abspath(__file__)), "file_chooser_portal.py")
+        self._start("file-chooser-portal", ["/usr/bin/python3", portal, answer])
+        Deadline(20).wait_for(lambda: self._bus_has("org.freedesktop.portal.Desktop"),
+                              "the file chooser portal")
+
     def record_opened_urls(self):
         """An xdg-open that only notes each address it is given, one a line,
         in the file whose path it yields; call it before velquin is started."""
