@@ -16,6 +16,9 @@ class SceneWorld;
 struct Scene {
     QString name;
     std::function<QCoro::Task<>(SceneWorld &)> setUp;
+    // Run again for every picture, after the variant is applied: what a
+    // change of size or language undoes (a scrolled page) is done anew.
+    std::function<QCoro::Task<>(SceneWorld &)> beforePicture = {};
 };
 
 // Every registered scene, in the order of registration.

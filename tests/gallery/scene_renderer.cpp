@@ -57,6 +57,8 @@ QCoro::Task<bool> renderScene(const Scene &scene, const QList<Variant> &variants
                 QStringLiteral("window of %1x%2")
                     .arg(variant.size().width())
                     .arg(variant.size().height()));
+            if (scene.beforePicture)
+                co_await scene.beforePicture(world);
             const QImage picture = co_await world.settledPicture();
             const QString name = fileName(scene.name, variant.name(), window);
             if (picture.isNull() || !picture.save(folder.filePath(name)))

@@ -121,6 +121,7 @@ Platform SceneWorld::_platform()
     platform.webBaseUrl = QUrl(backend.baseUrl());
     // As a user with the engine installed sees it.
     platform.trafficScope = TrafficScope::proxyAware;
+    platform.timing = timing;
     return platform;
 }
 

@@ -65,6 +65,9 @@ public:
     RecordingLoginItem loginItem;
     ChannelMessenger messenger;
     ScriptableEngineHost engine{&messenger};
+    // The app's periods and limits; a scene that holds an answer for its
+    // picture lengthens the limit before it launches.
+    Timing timing;
 
     enum class Start { signedOut, signedIn };
     // Builds the Providers and shows the main window in the current variant.

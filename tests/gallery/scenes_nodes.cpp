@@ -4,6 +4,7 @@
 #include "state/app_providers.h"
 #include "state/selected_node_controller.h"
 #include "ui/connect/connection_view.h"
+#include "ui/nodes/node_catalogue_model.h"
 #include "ui/nodes/node_filter_model.h"
 #include "ui/nodes/nodes_view.h"
 #include "ui/shell/nav_controller.h"
@@ -13,7 +14,8 @@
 
 using namespace std::chrono_literals;
 
-// The nodes page: the sample catalogue, a search, a chosen node, nodes whose
+// The nodes page: the sample catalogue, favourites over an order by latency,
+// a search, a chosen node, nodes whose
 // latency could not be measured, a catalogue still on its way, an empty or
 // failed one, and ten thousand nodes.
 namespace {
@@ -61,6 +63,23 @@ const SceneList scenes{
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await openNodes(w, 8);
          w.providers()->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
+     }},
+    {QStringLiteral("nodes-favourites-by-latency"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await openNodes(w, 8);
+         nodes(w)->setByLatency(true);
+         // The two slowest rows get a star and lead the list.
+         nodes(w)->setFavourite(7, true);
+         nodes(w)->setFavourite(7, true);
+         co_await w.until(
+             [&] {
+                 return nodes(w)
+                     ->model()
+                     ->index(1)
+                     .data(NodeCatalogueModel::FavouriteRole)
+                     .toBool();
+             },
+             QStringLiteral("two favourites on top"));
      }},
     {QStringLiteral("nodes-search"),
      [](SceneWorld &w) -> QCoro::Task<> {

@@ -1,9 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Velquin
 import Velquin.Controls
 
 // Who is signed in, the way to devices, settings and contact, the language
-// and appearance switches, and signing out.
+// and appearance switches, and signing out (asked first while connected).
 Item {
     id: page
 
@@ -113,6 +115,19 @@ Item {
                 destructive: true
                 title: page.app.text.pick("退出登录", "Sign out")
                 onClicked: page.app.account.signOut()
+            }
+        }
+    }
+
+    // Made only while the question is asked: it is asked only while connected.
+    Repeater {
+        model: page.app.account.confirmingSignOut ? 1 : 0
+
+        delegate: Item {
+            anchors.fill: parent
+
+            SignOutDialog {
+                app: page.app
             }
         }
     }

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Velquin
 import Velquin.Controls
 
-// The home page: the connect button, what the connection is doing, the
-// controller's message and the node in use; while connected, the speeds.
+// The home page: the connect button, what the connection is doing (with a
+// cancel while connecting), the controller's message and the node in use;
+// while connected, the speeds.
 // The desktop layout is one centred column; the mobile one has the top bar,
 // the button in the free space and the speed row and node card at the foot.
 Item {
@@ -56,6 +57,15 @@ Item {
             wrapMode: Text.Wrap
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
+        }
+
+        // The button ignores taps while connecting; this gives the attempt up.
+        TextAction {
+            objectName: "cancelConnect"
+            Layout.alignment: Qt.AlignHCenter
+            visible: page.connection.phase === ConnectionView.Connecting
+            text: page.app.text.pick("取消", "Cancel")
+            onClicked: page.connection.cancel()
         }
     }
 

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Velquin
 import Velquin.Controls
 
-// How to reach support: the intro, the channels with their handles, and the
-// support hours. Nothing here opens a link or copies anything.
+// How to reach support: the intro, the channels with their handles (each
+// opens what it names, and its value can be copied), the support hours, and
+// the diagnostics a user can hand to support.
 SubScaffold {
     id: page
 
@@ -35,12 +36,11 @@ SubScaffold {
                 id: channel
 
                 required property var modelData
+                required property int index
                 readonly property bool highlighted: modelData.highlighted
 
                 width: column.columnWidth
                 implicitHeight: 68
-                Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.name + ", " + modelData.value
 
                 Shadow {
                     box: face
@@ -52,59 +52,83 @@ SubScaffold {
                     anchors.fill: parent
                     radius: 14
                     color: !page.embedded && channel.highlighted ? Theme.scheme.accentSoft
-                                                                 : Theme.scheme.surface
-                    border.width: 1
-                    border.color: !page.embedded && channel.highlighted ? Theme.scheme.accentBorder
-                                                                        : Theme.scheme.border
+                                                                 : card.hovered ? Theme.scheme.bgSubtle
+                                                                                : Theme.scheme.surface
+                    border.width: card.visualFocus ? 2 : 1
+                    border.color: card.visualFocus ? Theme.scheme.focusRing
+                                                   : !page.embedded && channel.highlighted
+                                                     ? Theme.scheme.accentBorder : Theme.scheme.border
                 }
 
-                RowLayout {
+                // The whole card opens the channel; the copy button sits on it.
+                Pressable {
+                    id: card
+
+                    objectName: "contactChannel"
                     anchors.fill: parent
-                    anchors.leftMargin: 16
-                    anchors.rightMargin: 16
-                    spacing: 12
+                    text: channel.modelData.name + ", " + channel.modelData.value
+                    onClicked: page.app.contact.open(channel.index)
 
-                    Rectangle {
-                        width: 36
-                        height: 36
-                        radius: 8
-                        color: channel.highlighted
-                               ? (page.embedded ? Theme.scheme.accentSoft : Theme.scheme.accent)
-                               : Theme.scheme.bgSubtle
+                    contentItem: RowLayout {
+                        spacing: 12
 
-                        Icon {
-                            anchors.centerIn: parent
-                            width: 18
-                            height: 18
-                            name: channel.modelData.icon
+                        Rectangle {
+                            Layout.leftMargin: 4
+                            width: 36
+                            height: 36
+                            radius: 8
                             color: channel.highlighted
-                                   ? (page.embedded ? Theme.scheme.accent : "white")
-                                   : (page.embedded ? Theme.scheme.textSecondary : Theme.scheme.accent)
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
+                                   ? (page.embedded ? Theme.scheme.accentSoft : Theme.scheme.accent)
+                                   : Theme.scheme.bgSubtle
 
-                        VelquinLabel {
-                            Layout.fillWidth: true
-                            text: channel.modelData.name
-                            font.pixelSize: 16
-                            font.weight: Font.DemiBold
+                            Icon {
+                                anchors.centerIn: parent
+                                width: 18
+                                height: 18
+                                name: channel.modelData.icon
+                                color: channel.highlighted
+                                       ? (page.embedded ? Theme.scheme.accent : "white")
+                                       : (page.embedded ? Theme.scheme.textSecondary : Theme.scheme.accent)
+                            }
                         }
-                        VelquinLabel {
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: channel.modelData.value
-                            textStyle: VelquinText.caption
+                            spacing: 2
+
+                            VelquinLabel {
+                                Layout.fillWidth: true
+                                text: channel.modelData.name
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                            }
+                            VelquinLabel {
+                                Layout.fillWidth: true
+                                text: channel.modelData.value
+                                textStyle: VelquinText.caption
+                                color: Theme.scheme.textMuted
+                            }
+                        }
+                        Icon {
+                            Layout.rightMargin: 44
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: 16
+                            name: "external-link"
                             color: Theme.scheme.textMuted
                         }
                     }
-                    Icon {
-                        width: 18
-                        height: 18
-                        name: "chevron-right"
-                        color: Theme.scheme.textMuted
-                    }
+                    leftPadding: 12
+                    rightPadding: 12
+                }
+
+                IconButton {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: "copy"
+                    iconSize: 16
+                    iconColor: Theme.scheme.textSecondary
+                    text: page.app.text.pick("复制 ", "Copy ") + channel.modelData.name
+                    onClicked: page.app.contact.copy(channel.index)
                 }
             }
         }
@@ -157,5 +181,60 @@ SubScaffold {
                 }
             }
         }
-    }
+    
+        Rectangle {
+            width: parent.width
+            implicitHeight: diagnostics.implicitHeight + 32
+            radius: 14
+            color: Theme.scheme.surface
+            border.width: 1
+            border.color: Theme.scheme.border
+
+            ColumnLayout {
+                id: diagnostics
+
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 6
+
+                VelquinLabel {
+                    Layout.fillWidth: true
+                    text: page.app.text.pick("诊断信息", "Diagnostics")
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                VelquinLabel {
+                    Layout.fillWidth: true
+                    text: page.app.text.pick(
+                              "版本、设置、连接状态与本次运行的日志，便于客服排查；不含邮箱、密码、令牌或设备名称。",
+                              "Versions, settings, the connection and this run's log, for support; no e-mail, password, token or device name.")
+                    textStyle: VelquinText.caption
+                    color: Theme.scheme.textMuted
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                RowLayout {
+                    Layout.topMargin: 6
+                    spacing: 10
+
+                    VelquinButton {
+                        objectName: "exportDiagnostics"
+                        variant: VelquinButton.Variant.Outline
+                        enabled: !page.app.diagnostics.busy
+                        text: page.app.text.pick("导出诊断信息", "Export diagnostics")
+                        onClicked: page.app.diagnostics.exportFile()
+                    }
+                    VelquinButton {
+                        objectName: "copyDiagnostics"
+                        variant: VelquinButton.Variant.Ghost
+                        text: page.app.text.pick("复制", "Copy")
+                        onClicked: page.app.diagnostics.copy()
+                    }
+                }
+            }
+        }
+}
 }

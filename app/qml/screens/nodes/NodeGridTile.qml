@@ -3,7 +3,8 @@ import Velquin
 import Velquin.Controls
 
 // A node as a bordered card of the grid: flag, name and English name, then
-// latency over signal bars and a check when selected. A node out of
+// the star that keeps it among the favourites, latency over signal bars and
+// a check when selected. A node out of
 // service reads "Unavailable" at 55 % and cannot be chosen. A screen
 // reader hears one choice among the nodes and smart select, checked while
 // selected.
@@ -23,6 +24,7 @@ RoleButton {
     required property bool selected
     required property string flag
     required property string accessibleName
+    required property bool favourite
 
     enabled: !isDown
     opacity: isDown ? 0.55 : 1
@@ -105,6 +107,13 @@ RoleButton {
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
+
+            StarToggle {
+                anchors.verticalCenter: parent.verticalCenter
+                on: tile.favourite
+                Accessible.name: tile.app.text.pick("收藏 " + tile.name, "Favourite " + tile.name)
+                onSwitched: on => tile.app.nodes.setFavourite(tile.index, on)
+            }
 
             Text {
                 visible: tile.isDown

@@ -3,8 +3,8 @@ import Velquin
 import Velquin.Controls
 
 // The head of the node list: the smart-select card, then the search field
-// beside the refresh button, at most 440 wide; below them, when no row
-// shows, why (with a retry after a failed load).
+// beside the refresh button, at most 440 wide, and the order of the list;
+// below them, when no row shows, why (with a retry after a failed load).
 Column {
     id: top
 
@@ -32,6 +32,30 @@ Column {
             id: refresh
 
             app: top.app
+        }
+    }
+
+    Row {
+        spacing: 10
+
+        Text {
+            id: orderLabel
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: top.app.text.pick("排序", "Order")
+            color: Theme.scheme.textMuted
+            font.family: "Velquin Manrope"
+            font.weight: Font.DemiBold
+            font.pixelSize: 12
+        }
+
+        PillSwitch {
+            objectName: "nodeOrder"
+            first: !top.app.nodes.byLatency
+            firstText: top.app.text.pick("默认顺序", "Catalogue order")
+            secondText: top.app.text.pick("延迟最低", "Lowest latency")
+            Accessible.name: orderLabel.text
+            onChose: isFirst => top.app.nodes.byLatency = !isFirst
         }
     }
 

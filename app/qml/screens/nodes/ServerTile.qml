@@ -2,8 +2,9 @@ import QtQuick
 import Velquin
 import Velquin.Controls
 
-// A node as a row of the list card: flag, name and English name, then
-// latency beside signal bars and a check when selected. Rows are parts of
+// A node as a row of the list card: flag, name and English name, then the
+// star that keeps it among the favourites, latency beside signal bars and a
+// check when selected. Rows are parts of
 // one card: the first rounds the top corners, the last the bottom ones and
 // has no divider. A node out of service reads "Unavailable" at 55 % and
 // cannot be chosen. A screen reader hears one choice among the nodes and
@@ -24,6 +25,7 @@ RoleButton {
     required property bool selected
     required property string flag
     required property string accessibleName
+    required property bool favourite
     // The number of rows of the card.
     required property int count
 
@@ -135,6 +137,13 @@ RoleButton {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
+
+            StarToggle {
+                anchors.verticalCenter: parent.verticalCenter
+                on: tile.favourite
+                Accessible.name: tile.app.text.pick("收藏 " + tile.name, "Favourite " + tile.name)
+                onSwitched: on => tile.app.nodes.setFavourite(tile.index, on)
+            }
 
             Text {
                 visible: tile.isDown

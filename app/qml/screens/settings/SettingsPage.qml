@@ -117,13 +117,22 @@ SubScaffold {
                 objectName: "checkUpdateRow"
                 tappable: true
                 title: page.app.text.pick("检查更新", "Check for updates")
+                // While a check runs the row says so and the view ignores taps.
+                note: page.app.settings.checkingUpdate ? page.app.text.pick("正在检查…", "Checking…")
+                                                       : ""
                 onClicked: page.app.settings.checkForUpdate()
 
                 Icon {
+                    visible: !page.app.settings.checkingUpdate
                     width: 18
                     height: 18
                     name: "refresh-cw"
                     color: Theme.scheme.textMuted
+                }
+                Spinner {
+                    visible: page.app.settings.checkingUpdate
+                    size: 18
+                    Accessible.name: page.app.text.pick("正在检查更新", "Checking for updates")
                 }
             }
             SettingsRow {
