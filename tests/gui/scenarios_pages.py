@@ -4,7 +4,7 @@ import re
 import time
 
 from scenario import scenario
-from velquin_ui import wait
+from velquin_ui import pyatspi, wait
 
 TITLE = "heading"
 SEARCH = "搜索国家 / 城市"
@@ -85,3 +85,48 @@ def stats_show_the_usage_of_the_chosen_device(s):
     month, chart = expected_figures(s, tokens, s.device_id)
     ui.find(None, chart)
     ui.find(None, "↓ 下行 " + month)
+
+
+def tiles_in_order(ui):
+    """The names of the node tiles as the grid shows them, row by row."""
+    tiles = [t for t in ui.all("radio button", re.compile(r".+, .+"))
+             if not t.name.startswith("智能选择")]
+
+    def place(tile):
+        x, y, _, _ = tile.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (y, x)
+    return [t.name.split(", ")[0] for t in sorted(tiles, key=place)]
+
+
+def open_nodes(ui):
+    ui.press(None, "节点", seconds=60)
+    ui.find(TITLE, "节点")
+    ui.find("radio button", node_tile("香港"))
+
+
+@scenario
+def favourites_and_order_are_kept(s):
+    s.store_session()
+    ui = s.launch()
+    open_nodes(ui)
+    names = tiles_in_order(ui)
+    last = names[-1]
+    ui.press("check box", "收藏 " + last)
+    wait(lambda: tiles_in_order(ui)[0] == last, f"{last} to lead the list")
+    wait(lambda: ui.checked(ui.find("check box", "收藏 " + last)), "the star to be on")
+    assert tiles_in_order(ui)[1:] == names[:-1], "the other nodes moved"
+
+    ui.press("radio button", "延迟最低")
+    wait(lambda: ui.checked(ui.find("radio button", "延迟最低")), "the latency order chosen")
+    ordered = tiles_in_order(ui)
+    assert ordered[0] == last, f"the favourite lost its place: {ordered}"
+
+    # Both are kept for the next start.
+    s.quit(ui)
+    ui = s.launch()
+    open_nodes(ui)
+    assert ui.checked(ui.find("radio button", "延迟最低")), "the order was not kept"
+    assert ui.checked(ui.find("check box", "收藏 " + last)), "the star was not kept"
+    assert tiles_in_order(ui)[0] == last, "the favourite does not lead after a restart"
+    ui.press("check box", "收藏 " + last)
+    wait(lambda: not ui.checked(ui.find("check box", "收藏 " + last)), "the star to be off")

@@ -135,3 +135,54 @@ def hidden_window_tells_of_a_drop(s):
     time.sleep(1)
     for notice in [RECONNECTING, FAILED]:
         assert log_of(s, ui).count("[Tray] notice: " + notice) == 1, f"{notice!r} told twice"
+
+
+def devserver_log(s):
+    with open(os.path.join(s.desktop.output_dir, "devserver.log"), errors="replace") as f:
+        return f.read()
+
+
+@scenario
+def cancel_ends_a_stuck_attempt(s):
+    s.store_session(EMAIL, PASSWORD)
+    # No node answers: the attempt would wait out its whole limit.
+    for node in s.server.nodes():
+        s.server.stop_node(node["id"])
+    ui = s.launch()
+    reach_connect_page(ui)
+    ui.press("push button", CONNECT)
+    ui.find("label", "连接中…")
+    ui.press("push button", "取消")
+    ui.find("label", OFF, seconds=5)
+    ui.wait_gone("push button", "取消", seconds=5)
+    wait(lambda: re.search(r"POST /v1/nodes/[^/ ]+/disconnect 200", devserver_log(s)),
+         "the backend to hear the disconnect")
+    log = log_of(s, ui)
+    assert "attempt cancelled by the user" in log, "the cancel is not in the log"
+    # A cancel is no failure: no message, nothing for the watchdog.
+    time.sleep(1)
+    assert not ui.shows(None, FAILED), "the cancel was told as a failure"
+    assert "[Watchdog]" not in log_of(s, ui), "the watchdog took the cancel for a drop"
+
+
+@scenario
+def connect_stopped_by_the_device_limit_resumes(s):
+    s.restart_devserver("--device-limit", "1")
+    s.store_session(EMAIL, PASSWORD)
+    # Another device signs in too: the account is over its limit.
+    s.server.sign_in(EMAIL, PASSWORD, str(uuid.uuid4()), "mei-phone", "ios")
+    ui = s.launch()
+    reach_connect_page(ui)
+    ui.press("push button", CONNECT)
+    ui.find(None, "设备数已达上限")
+    region = wait(lambda: (re.findall(r"\[Connect\] _connect node=(\w+)", log_of(s, ui)) or [None])[-1],
+                  "the attempt's node")
+    ui.press("push button", "移除 mei-phone")
+    # Back home, the interrupted connect goes on to the same node.
+    reach_connect_page(ui)
+    ui.find("label", ON, seconds=60)
+    attempts = re.findall(r"\[Connect\] (?:_connect node=|resuming the connect to )(\w+)",
+                          log_of(s, ui))
+    assert attempts[-1] == region, f"resumed to another node: {attempts}"
+    assert any("resuming the connect" in line for line in log_of(s, ui).splitlines()), \
+        "the connect was not resumed"

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
+#include <optional>
 #include <qcorosignal.h>
 
 namespace {
@@ -16,7 +17,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString chooserInterface = QStringLiteral("org.freedesktop.portal.FileChooser");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
-// Hears the one Response of a portal request.
+// Hears the one Response of a portal request, and keeps it: it may come
+// before the call's own reply, while nobody waits for it yet.
 class PortalResponse : public QObject {
     Q_OBJECT
 public:
@@ -38,11 +40,23 @@ public:
                      SLOT(onResponse(uint, QVariantMap)));
     }
 
+    struct Answer {
+        uint response;
+        QVariantMap results;
+    };
+    std::optional<Answer> answer;
+
 signals:
-    void answered(uint response, const QVariantMap &results);
+    void answered();
 
 public slots:
-    void onResponse(uint response, const QVariantMap &results) { emit answered(response, results); }
+    void onResponse(uint response, const QVariantMap &results)
+    {
+        if (answer)
+            return;
+        answer = Answer{response, results};
+        emit answered();
+    }
 
 private:
     QDBusConnection _bus;
@@ -111,10 +125,11 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::saveFile(QString title,
         co_return co_await _askFallback(fallback, title, suggestedName);
     }
     response.listen(handle.value().path());
-    const auto [code, results] = co_await qCoro(&response, &PortalResponse::answered);
-    if (code != 0)
+    if (!response.answer)
+        co_await qCoro(&response, &PortalResponse::answered);
+    if (response.answer->response != 0)
         co_return std::nullopt;
-    co_return localPathOf(results.value(QStringLiteral("uris")).toStringList());
+    co_return localPathOf(response.answer->results.value(QStringLiteral("uris")).toStringList());
 }
 
 #include "portal_file_chooser.moc"

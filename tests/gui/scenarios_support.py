@@ -1,0 +1,87 @@
+"""The contact page's help for support, as a user hands it over."""
+import os
+import re
+import socket
+
+from scenario import scenario
+from velquin_ui import wait
+
+EMAIL = "lin@example.com"
+PASSWORD = "ferry-at-dawn"
+NEW_NAME = "Lin's Study Laptop"
+
+
+def sign_up(s, ui):
+    """Signs up through the window; yields the e-mailed code."""
+    ui.press("page tab", "注册")
+    ui.type_into("text", "邮箱", EMAIL)
+    ui.press("push button", "发送验证码")
+    code = wait(lambda: _code(s), "the sign-up code")
+    ui.type_into("text", "邮箱验证码", code)
+    ui.press("push button", "下一步")
+    ui.type_into("password text", None, PASSWORD)
+    ui.press("push button", "创建账户")
+    for step in ["下一步", "允许并继续", "开始使用"]:
+        ui.press("push button", step)
+    ui.find("push button", "点击连接")
+    return code
+
+
+def _code(s):
+    try:
+        return s.server.sign_up_code(EMAIL)
+    except AssertionError:
+        return None
+
+
+def rename_this_device(ui):
+    ui.press(None, "我的")
+    ui.press(None, "我的设备")
+    row = ui.find("list item", re.compile(r".+, 本机, .+"))
+    old = row.name.split(", ")[0]
+    ui.press(None, "更多操作", within=row)
+    ui.press("menu item", "重命名")
+    dialog = ui.find("dialog", "重命名")
+    ui.type_into("text", "设备名称", NEW_NAME, replace=True)
+    ui.press(None, "保存", within=dialog)
+    ui.find("list item", re.compile(re.escape(NEW_NAME) + r", 本机, .+"))
+    return old
+
+
+@scenario
+def exported_diagnostics_hold_no_secrets(s):
+    target = os.path.join(s.desktop.output_dir, "velquin-diagnostics.txt")
+    s.desktop.start_file_chooser_portal(target)
+    ui = s.launch()
+    code = sign_up(s, ui)
+    ui.press("push button", "点击连接")
+    ui.find("label", "已连接 · 网络已加密", seconds=60)
+    old_name = rename_this_device(ui)
+
+    ui.press(None, "联系我们")
+    ui.press("push button", "导出诊断信息")
+    wait(lambda: os.path.exists(target), "the exported file")
+    ui.find(None, "诊断信息已导出")
+    with open(target, encoding="utf-8") as f:
+        report = f.read()
+
+    # What support needs is there.
+    for line in ["connection: VpnPhase.on", "kill switch: on", "language: zh",
+                 "--- log of this run ---"]:
+        assert line in report, f"{line!r} missing from the report"
+    assert re.search(r"^engine: V2Ray \d", report, re.M), "no engine version in the report"
+    assert "[Connect] _connect node=" in report, "the run's log is not in the report"
+    # Nothing of the account is.
+    # Six digits: only as a number of its own, not inside a longer one.
+    assert not re.search(r"(?<!\d)" + code + r"(?!\d)", report), "the report holds the code"
+    secrets = {"e-mail": EMAIL, "password": PASSWORD,
+               "device name": NEW_NAME, "first device name": old_name,
+               "access token": s.desktop.keyring_read("velquin_access_token"),
+               "refresh token": s.desktop.keyring_read("velquin_refresh_token"),
+               "device id": s.desktop.keyring_read("velquin_device_id")}
+    if len(socket.gethostname()) >= 4:
+        secrets["host name"] = socket.gethostname()
+    for what, secret in secrets.items():
+        assert secret, f"no {what} to look for"
+        assert secret not in report, f"the report holds the {what}"
+    assert os.stat(target).st_mode & 0o077 == 0, "the report is readable by others"
