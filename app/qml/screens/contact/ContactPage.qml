@@ -223,7 +223,7 @@ SubScaffold {
                     VelquinButton {
                         objectName: "exportDiagnostics"
                         variant: VelquinButton.Variant.Outline
-                        enabled: !page.app.diagnostics.busy
+                        busy: page.app.diagnostics.busy
                         text: page.app.text.pick("导出诊断信息", "Export diagnostics")
                         onClicked: page.app.diagnostics.exportFile()
                     }
