@@ -72,6 +72,9 @@ ThemeModeHolder *Providers::themeModeProvider()
             _themeMode->setSystemDark(system->dark());
             connect(system, &SystemAppearance::darkChanged, _themeMode,
                     &ThemeModeHolder::setSystemDark);
+            _themeMode->setSystemHighContrast(system->highContrast());
+            connect(system, &SystemAppearance::highContrastChanged, _themeMode,
+                    &ThemeModeHolder::setSystemHighContrast);
         }
     }
     return _themeMode;

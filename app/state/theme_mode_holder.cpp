@@ -15,3 +15,11 @@ void ThemeModeHolder::setSystemDark(bool dark)
     _systemDark = dark;
     emit changed();
 }
+
+void ThemeModeHolder::setSystemHighContrast(bool high)
+{
+    if (high == _highContrast)
+        return;
+    _highContrast = high;
+    emit changed();
+}

@@ -5,7 +5,8 @@
 enum class ThemeMode { system, light, dark };
 
 // The theme mode of this run (follow the system at every start; not stored)
-// and the system's own appearance, which decides while the mode follows it.
+// and the system's own appearance, which decides while the mode follows it;
+// the system's request for more contrast holds in every mode.
 class ThemeModeHolder : public QObject {
     Q_OBJECT
 public:
@@ -13,6 +14,7 @@ public:
 
     ThemeMode state() const { return _mode; }
     bool systemDark() const { return _systemDark; }
+    bool highContrast() const { return _highContrast; }
     // The appearance in force.
     bool isDark() const
     {
@@ -21,6 +23,7 @@ public:
 
     void set(ThemeMode mode);
     void setSystemDark(bool dark);
+    void setSystemHighContrast(bool high);
 
 signals:
     void changed();
@@ -28,4 +31,5 @@ signals:
 private:
     ThemeMode _mode = ThemeMode::system;
     bool _systemDark = false;
+    bool _highContrast = false;
 };

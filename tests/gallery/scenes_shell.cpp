@@ -7,6 +7,7 @@
 #include "state/effective_node_holder.h"
 #include "state/nav_view.h"
 #include "state/settings_controller.h"
+#include "state/theme_mode_holder.h"
 #include "ui/shell/root_flow.h"
 #include "ui/view_providers.h"
 
@@ -23,6 +24,28 @@ auto homeAt(NavView view, const char *title)
         w.providers()->navViewProvider()->set(view);
         co_await w.untilShown(QString::fromUtf8(title), QAccessible::Heading);
     };
+}
+
+// The system asks for more contrast, as its settings would say through the
+// system appearance.
+void askForMoreContrast(SceneWorld &w)
+{
+    w.providers()->themeModeProvider()->setSystemHighContrast(true);
+}
+
+// Connected as by the button, once the catalogue has a node and the engine
+// says the tunnel is up.
+QCoro::Task<> connectAndGoOn(SceneWorld &w)
+{
+    co_await w.until([&] { return !w.providers()->effectiveNodeProvider()->state().id.isEmpty(); },
+                     QStringLiteral("the catalogue"));
+    ConnectionController *connection = w.providers()->connectionProvider();
+    connection->toggle();
+    co_await w.until([&] { return w.engine.methods().contains(QStringLiteral("start")); },
+                     QStringLiteral("the engine started"));
+    w.engine.sendStatus(QStringLiteral("on"));
+    co_await w.until([&] { return connection->state().phase == VpnPhase::on; },
+                     QStringLiteral("the connection up"));
 }
 
 // Until the root flow shows the screen.
@@ -71,16 +94,24 @@ const SceneList scenes{
     {QStringLiteral("home-connected"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await w.launch(SceneWorld::Start::signedIn);
-         co_await w.until(
-             [&] { return !w.providers()->effectiveNodeProvider()->state().id.isEmpty(); },
-             QStringLiteral("the catalogue"));
-         ConnectionController *connection = w.providers()->connectionProvider();
-         connection->toggle();
-         co_await w.until([&] { return w.engine.methods().contains(QStringLiteral("start")); },
-                          QStringLiteral("the engine started"));
-         w.engine.sendStatus(QStringLiteral("on"));
-         co_await w.until([&] { return connection->state().phase == VpnPhase::on; },
-                          QStringLiteral("the connection up"));
+         co_await connectAndGoOn(w);
+     }},
+    {QStringLiteral("sign-in-high-contrast"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await w.launch();
+         askForMoreContrast(w);
+         co_await w.untilShown(QStringLiteral("登录"));
+     }},
+    {QStringLiteral("home-account-high-contrast"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await homeAt(NavView::account, "我的")(w);
+         askForMoreContrast(w);
+     }},
+    {QStringLiteral("home-connected-high-contrast"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await w.launch(SceneWorld::Start::signedIn);
+         askForMoreContrast(w);
+         co_await connectAndGoOn(w);
      }},
     {QStringLiteral("auto-connect"),
      [](SceneWorld &w) -> QCoro::Task<> {

@@ -24,16 +24,28 @@ class FakePortal : public QObject, protected QDBusContext {
 public:
     // The color-scheme value; none means the portal does not know the key.
     std::optional<uint> scheme;
+    // The contrast value (1 = higher), and GNOME's high-contrast switch as
+    // the portal passes it on; none means the portal does not know it.
+    std::optional<uint> contrast;
+    std::optional<bool> gnomeHighContrast;
 
 public slots:
     QDBusVariant Read(const QString &readGroup, const QString &readKey)
     {
-        if (readGroup != group || readKey != key || !scheme) {
+        QVariant value;
+        if (readGroup == group && readKey == key && scheme)
+            value = *scheme;
+        else if (readGroup == group && readKey == QLatin1String("contrast") && contrast)
+            value = *contrast;
+        else if (readGroup == QLatin1String("org.gnome.desktop.a11y.interface") &&
+                 readKey == QLatin1String("high-contrast") && gnomeHighContrast)
+            value = *gnomeHighContrast;
+        if (!value.isValid()) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                            QStringLiteral("Requested setting not found"));
             return {};
         }
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(*scheme)));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
     }
 };
 
@@ -50,6 +62,9 @@ private slots:
     void readsTheSchemeAtStart_data();
     void readsTheSchemeAtStart();
     void followsTheSchemeLive();
+    void readsTheContrastAtStart_data();
+    void readsTheContrastAtStart();
+    void followsTheContrastLive();
 
 private:
     // A bus connection of our own under the given name.
@@ -144,6 +159,57 @@ void TestPortalSystemAppearance::followsTheSchemeLive()
     QTRY_COMPARE(changed.size(), 2);
     QCOMPARE(changed.at(1).at(0).toBool(), false);
     QVERIFY(!appearance.dark());
+}
+
+void TestPortalSystemAppearance::readsTheContrastAtStart_data()
+{
+    QTest::addColumn<std::optional<uint>>("contrast");
+    QTest::addColumn<std::optional<bool>>("gnome");
+    QTest::addColumn<bool>("high");
+
+    QTest::newRow("portal asks for more")
+        << std::optional<uint>(1) << std::optional<bool>() << true;
+    QTest::newRow("portal asks for nothing")
+        << std::optional<uint>(0) << std::optional<bool>(true) << false;
+    QTest::newRow("GNOME's switch on, portal without contrast")
+        << std::optional<uint>() << std::optional<bool>(true) << true;
+    QTest::newRow("GNOME's switch off")
+        << std::optional<uint>() << std::optional<bool>(false) << false;
+    QTest::newRow("neither known") << std::optional<uint>() << std::optional<bool>() << false;
+}
+
+void TestPortalSystemAppearance::readsTheContrastAtStart()
+{
+    QFETCH(std::optional<uint>, contrast);
+    QFETCH(std::optional<bool>, gnome);
+    QFETCH(bool, high);
+    _portal->scheme = 1;
+    _portal->contrast = contrast;
+    _portal->gnomeHighContrast = gnome;
+
+    PortalSystemAppearance appearance(connect(QStringLiteral("app")));
+    QCOMPARE(appearance.highContrast(), high);
+    QVERIFY(appearance.dark());
+}
+
+void TestPortalSystemAppearance::followsTheContrastLive()
+{
+    _portal->scheme = 0;
+    _portal->contrast = 0;
+    PortalSystemAppearance appearance(connect(QStringLiteral("app")));
+    QSignalSpy changed(&appearance, &SystemAppearance::highContrastChanged);
+    QSignalSpy darkChanged(&appearance, &SystemAppearance::darkChanged);
+
+    change(group, QStringLiteral("contrast"), 0u);
+    change(group, QStringLiteral("contrast"), 1u);
+    QTRY_COMPARE(changed.size(), 1);
+    QVERIFY(appearance.highContrast());
+
+    change(QStringLiteral("org.gnome.desktop.a11y.interface"), QStringLiteral("high-contrast"),
+           false);
+    QTRY_COMPARE(changed.size(), 2);
+    QVERIFY(!appearance.highContrast());
+    QCOMPARE(darkChanged.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPortalSystemAppearance)

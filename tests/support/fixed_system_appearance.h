@@ -13,6 +13,7 @@ public:
     }
 
     bool dark() const override { return _dark; }
+    bool highContrast() const override { return _highContrast; }
 
     void setDark(bool dark)
     {
@@ -22,6 +23,15 @@ public:
         emit darkChanged(dark);
     }
 
+    void setHighContrast(bool high)
+    {
+        if (high == _highContrast)
+            return;
+        _highContrast = high;
+        emit highContrastChanged(high);
+    }
+
 private:
     bool _dark;
+    bool _highContrast = false;
 };

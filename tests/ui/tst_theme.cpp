@@ -17,6 +17,7 @@ private slots:
 
     void followsTheSystemUntilAChoice();
     void systemChangeWhileFollowingIsShownLive();
+    void moreContrastHoldsInEveryMode();
     void toggleFlipsTheAppearanceShown_data();
     void toggleFlipsTheAppearanceShown();
 };
@@ -116,6 +117,29 @@ void TestTheme::systemChangeWhileFollowingIsShownLive()
     run.system.setDark(false);
     QCOMPARE(dark.size(), 2);
     QTRY_COMPARE(theme->scheme(), VelquinScheme::light());
+}
+
+void TestTheme::moreContrastHoldsInEveryMode()
+{
+    ThemeFixture run(false);
+    ThemeController *theme = run.theme();
+    QSignalSpy high(theme, &ThemeController::highContrastChanged);
+    QSignalSpy dark(theme, &ThemeController::darkChanged);
+
+    run.system.setHighContrast(true);
+    QCOMPARE(high.size(), 1);
+    QVERIFY(theme->highContrast());
+    QTRY_COMPARE(theme->scheme(), VelquinScheme::lightHighContrast());
+    QCOMPARE(dark.size(), 0);
+
+    // A chosen appearance keeps the contrast the system asks for.
+    theme->setDark(true);
+    QVERIFY(theme->highContrast());
+    QTRY_COMPARE(theme->scheme(), VelquinScheme::darkHighContrast());
+
+    run.system.setHighContrast(false);
+    QCOMPARE(high.size(), 2);
+    QTRY_COMPARE(theme->scheme(), VelquinScheme::dark());
 }
 
 void TestTheme::toggleFlipsTheAppearanceShown_data()

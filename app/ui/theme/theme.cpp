@@ -11,6 +11,8 @@ ThemeAttached::ThemeAttached(QObject *attachee)
         _controller = theme;
         connect(_controller, &ThemeController::schemeChanged, this, &ThemeAttached::schemeChanged);
         connect(_controller, &ThemeController::darkChanged, this, &ThemeAttached::darkChanged);
+        connect(_controller, &ThemeController::highContrastChanged, this,
+                &ThemeAttached::highContrastChanged);
     }
 }
 
@@ -22,6 +24,11 @@ VelquinScheme ThemeAttached::scheme() const
 bool ThemeAttached::dark() const
 {
     return _controller && _controller->dark();
+}
+
+bool ThemeAttached::highContrast() const
+{
+    return _controller && _controller->highContrast();
 }
 
 ThemeAttached *Theme::qmlAttachedProperties(QObject *object)

@@ -15,16 +15,19 @@ class ThemeAttached : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(VelquinScheme scheme READ scheme NOTIFY schemeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+    Q_PROPERTY(bool highContrast READ highContrast NOTIFY highContrastChanged)
 
 public:
     explicit ThemeAttached(QObject *attachee);
 
     VelquinScheme scheme() const;
     bool dark() const;
+    bool highContrast() const;
 
 signals:
     void schemeChanged();
     void darkChanged();
+    void highContrastChanged();
 
 private:
     QPointer<ThemeController> _controller;

@@ -9,8 +9,10 @@ namespace {
 
 const char *const engineProperty = "velquinTheme";
 
-const VelquinScheme &schemeOf(bool dark)
+const VelquinScheme &schemeOf(bool dark, bool highContrast)
 {
+    if (highContrast)
+        return dark ? VelquinScheme::darkHighContrast() : VelquinScheme::lightHighContrast();
     return dark ? VelquinScheme::dark() : VelquinScheme::light();
 }
 
@@ -33,13 +35,14 @@ ThemeController::ThemeController(ThemeModeHolder *mode, std::chrono::millisecond
     : QObject(parent)
     , _mode(mode)
     , _dark(mode->isDark())
-    , _scheme(schemeOf(_dark))
+    , _highContrast(mode->highContrast())
+    , _scheme(schemeOf(_dark, _highContrast))
 {
     _change.setStartValue(0.0);
     _change.setEndValue(1.0);
     _change.setDuration(int(change.count()));
     connect(&_change, &QVariantAnimation::valueChanged, this, [this](const QVariant &t) {
-        _scheme = _from.lerp(QVariant::fromValue(schemeOf(_dark)), t.toDouble());
+        _scheme = _from.lerp(QVariant::fromValue(schemeOf(_dark, _highContrast)), t.toDouble());
         emit schemeChanged();
     });
     connect(mode, &ThemeModeHolder::changed, this, &ThemeController::_follow);
@@ -68,10 +71,18 @@ void ThemeController::setDark(bool dark)
 
 void ThemeController::_follow()
 {
-    if (_mode->isDark() == _dark)
+    const bool dark = _mode->isDark();
+    const bool high = _mode->highContrast();
+    if (dark == _dark && high == _highContrast)
         return;
-    _dark = _mode->isDark();
-    emit darkChanged();
+    const bool darkFlipped = dark != _dark;
+    const bool highFlipped = high != _highContrast;
+    _dark = dark;
+    _highContrast = high;
+    if (darkFlipped)
+        emit darkChanged();
+    if (highFlipped)
+        emit highContrastChanged();
     // A change during a change starts from the colours shown now.
     _change.stop();
     _from = _scheme;

@@ -11,9 +11,10 @@ class QQmlEngine;
 class ThemeModeHolder;
 
 // The look in force for the views: the theme mode, whether the appearance is
-// dark, and the colour scheme views draw with. A change of appearance flips
-// `dark` at once and moves the scheme's colours to the new appearance over
-// the change time; the animation runs only during a change.
+// dark, whether the system asks for more contrast, and the colour scheme views
+// draw with (one of four). A change of appearance or contrast flips `dark` or
+// `highContrast` at once and moves the scheme's colours to the new scheme
+// over the change time; the animation runs only during a change.
 //
 // Also whether the bundled fonts are in: the first frame draws no text, so
 // they are registered after it, and views with text are made once they are.
@@ -23,6 +24,7 @@ class ThemeController : public QObject {
     QML_UNCREATABLE("Reached through the app's providers")
     Q_PROPERTY(VelquinScheme scheme READ scheme NOTIFY schemeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+    Q_PROPERTY(bool highContrast READ highContrast NOTIFY highContrastChanged)
     Q_PROPERTY(bool fontsLoaded READ fontsLoaded NOTIFY fontsLoadedChanged)
 
 public:
@@ -36,6 +38,7 @@ public:
 
     VelquinScheme scheme() const { return _scheme; }
     bool dark() const { return _dark; }
+    bool highContrast() const { return _highContrast; }
     bool fontsLoaded() const { return _fontsLoaded; }
     // Registers the bundled fonts, once.
     void loadFonts();
@@ -49,6 +52,7 @@ public:
 signals:
     void schemeChanged();
     void darkChanged();
+    void highContrastChanged();
     void fontsLoadedChanged();
 
 private:
@@ -56,6 +60,7 @@ private:
 
     ThemeModeHolder *_mode;
     bool _dark;
+    bool _highContrast;
     VelquinScheme _scheme;
     // Where the running change started from.
     VelquinScheme _from;

@@ -69,6 +69,30 @@ const VelquinScheme &VelquinScheme::dark()
     return scheme;
 }
 
+// The same warm family with every text colour and line pushed away from its
+// background, and fills that carry text darkened (light) or lightened (dark).
+const VelquinScheme &VelquinScheme::lightHighContrast()
+{
+    static const VelquinScheme scheme = fromArgb({
+        0xFFFAF8F4, 0xFFF2EEE7, 0xFFFFFFFF, 0xFFFAF8F4, 0x991F1C18, 0xFF14110E,
+        0xFF463E33, 0xFF554C40, 0xFFFFFFFF, 0xFF8A4520, 0xFF75391A, 0xFF602E14,
+        0xFFFAF3ED, 0xFFB88865, 0xFFB5AA98, 0xFF857A68, 0x998A4520, 0xFF3B6A3A,
+        0xFFE9F0E6, 0xFF805410, 0xFFF8EED6, 0xFF983522, 0xFFF6E1DA,
+    });
+    return scheme;
+}
+
+const VelquinScheme &VelquinScheme::darkHighContrast()
+{
+    static const VelquinScheme scheme = fromArgb({
+        0xFF0E0C0A, 0xFF1A1714, 0xFF1A1714, 0xFF25211B, 0xB3000000, 0xFFFFFFFF,
+        0xFFDDD5C8, 0xFFC9BFAF, 0xFF14110E, 0xFFE6AC82, 0xFFF0C29F, 0xFFD39466,
+        0x38E6AC82, 0x8CE6AC82, 0x4DF2EEE7, 0x73F2EEE7, 0xB3E6AC82, 0xFFA3D29D,
+        0x38A3D29D, 0xFFF0C987, 0x38F0C987, 0xFFF5A08A, 0x38F5A08A,
+    });
+    return scheme;
+}
+
 VelquinScheme VelquinScheme::lerp(const QVariant &other, double t) const
 {
     if (other.metaType() != QMetaType::fromType<VelquinScheme>())

@@ -6,7 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The 23 colour tokens of one appearance. Views take every colour that has a
-// token from here; the two schemes are constants.
+// token from here; the schemes are constants: light and dark, and each again
+// for a system that asks for more contrast, where every text pair the views
+// draw reaches 4.5:1.
 struct VelquinScheme {
     Q_GADGET
     QML_VALUE_TYPE(velquinScheme)
@@ -62,6 +64,8 @@ public:
 
     static const VelquinScheme &light();
     static const VelquinScheme &dark();
+    static const VelquinScheme &lightHighContrast();
+    static const VelquinScheme &darkHighContrast();
 
     // Each colour moved from this scheme's towards other's by t (0..1), every
     // channel alpha included. Anything but a scheme leaves this one unchanged.

@@ -23,6 +23,9 @@ Pressable {
     readonly property color fill: connected ? Theme.scheme.success
                                             : connecting ? Theme.scheme.accent
                                                          : Theme.scheme.surface
+    // What is drawn on the accent or success fill: white, as designed, or
+    // the on-accent colour when the system asks for more contrast.
+    readonly property color onFill: Theme.highContrast ? Theme.scheme.onAccent : "white"
     // One turn of the loader and the arc, 0 to 1.
     property real turn
 
@@ -128,7 +131,7 @@ Pressable {
                 width: 50
                 height: 50
                 name: "power"
-                color: button.connected ? "white" : Theme.scheme.accent
+                color: button.connected ? button.onFill : Theme.scheme.accent
             }
 
             VelquinLabel {
@@ -147,7 +150,7 @@ Pressable {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: button.connected
                 text: button.elapsed
-                color: "white"
+                color: button.onFill
                 font.family: "Velquin Mono"
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
@@ -157,7 +160,7 @@ Pressable {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: button.connected
                 text: button.secureLabel
-                color: "white"
+                color: button.onFill
                 opacity: 0.85
                 font.pixelSize: 11
                 font.weight: Font.Bold
@@ -173,7 +176,7 @@ Pressable {
             width: 50
             height: 50
             name: "loader-circle"
-            color: "white"
+            color: button.onFill
             rotation: button.turn * 360
         }
     }
