@@ -2,8 +2,9 @@ import QtQuick
 import Velquin
 
 // The flag badge: a square with corners of radius 10. A known region shows
-// its pre-rendered flag (already rounded), with a 2-pixel accent ring when
-// highlighted; any other region shows its text as stored.
+// its pre-rendered flag (already rounded) inside a hairline, so a white field
+// (Japan, Singapore) keeps its edge on a white card, with a 2-pixel accent
+// ring instead when highlighted; any other region shows its text as stored.
 Item {
     id: badge
 
@@ -46,10 +47,10 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: badge.highlighted && badge.flag !== ""
+        visible: badge.flag !== ""
         radius: Math.min(10, badge.size / 2)
         color: "transparent"
-        border.width: 2
-        border.color: Theme.scheme.accent
+        border.width: badge.highlighted ? 2 : 1
+        border.color: badge.highlighted ? Theme.scheme.accent : Theme.scheme.borderStrong
     }
 }
