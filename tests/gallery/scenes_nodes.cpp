@@ -2,6 +2,7 @@
 #include "scene.h"
 #include "scene_world.h"
 #include "state/app_providers.h"
+#include "state/connection_provider.h"
 #include "state/selected_node_controller.h"
 #include "ui/connect/connection_view.h"
 #include "ui/nodes/node_catalogue_model.h"
@@ -59,6 +60,14 @@ QJsonObject manyNodes(int count, quint16 port)
 
 const SceneList scenes{
     {QStringLiteral("nodes"), [](SceneWorld &w) -> QCoro::Task<> { co_await openNodes(w, 8); }},
+    {QStringLiteral("nodes-switch-confirm"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await openNodes(w, 8);
+         // While a connection is being made, another node asks first.
+         w.providers()->connectionProvider()->toggle();
+         nodes(w)->chooseNode(1);
+         co_await w.until([&] { return nodes(w)->confirming(); }, QStringLiteral("the question"));
+     }},
     {QStringLiteral("nodes-selected"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await openNodes(w, 8);

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Velquin
 
 // Asks before signing another device out or clearing it; anything but the
-// action button answers no.
+// action button answers no. Cancel has the keyboard, so Enter alone never
+// removes anything.
 Dialog {
     id: dialog
 
@@ -27,10 +28,13 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(400, parent ? parent.width - 48 : 400)
     modal: true
+    leftPadding: 20
+    rightPadding: 20
     title: texts.title ?? ""
     // Screen readers hear a dialog named by its title: Qt's own, as a
     // popup takes no Accessible.
     onAccepted: confirmed(uuid, clear)
+    onOpened: cancelButton.forceActiveFocus()
 
     background: Rectangle {
         radius: 14
@@ -83,16 +87,23 @@ Dialog {
         Item {
             Layout.fillWidth: true
         }
-        VelquinButton {
-            variant: VelquinButton.Variant.Ghost
+        DialogButton {
+            id: cancelButton
+
+            Layout.bottomMargin: 12
             text: dialog.app.text.pick("取消", "Cancel")
+            color: Theme.scheme.textSecondary
+            KeyNavigation.right: actionButton
             onClicked: dialog.reject()
         }
-        VelquinButton {
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            variant: VelquinButton.Variant.Danger
+        DialogButton {
+            id: actionButton
+
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 12
             text: dialog.texts.action ?? ""
+            color: Theme.scheme.danger
+            strong: true
             onClicked: dialog.accept()
         }
     }

@@ -59,15 +59,17 @@ Dialog {
         Item {
             Layout.fillWidth: true
         }
-        VelquinButton {
-            variant: VelquinButton.Variant.Ghost
+        DialogButton {
+            Layout.bottomMargin: 12
             text: dialog.app.text.pick("取消", "Cancel")
+            color: Theme.scheme.textSecondary
             onClicked: dialog.reject()
         }
-        VelquinButton {
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
+        DialogButton {
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 12
             text: dialog.app.text.pick("保存", "Save")
+            strong: true
             onClicked: dialog.accept()
         }
     }

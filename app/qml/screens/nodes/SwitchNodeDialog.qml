@@ -5,7 +5,8 @@ import Velquin.Controls
 
 // The question before switching node while connected. Cancel answers no,
 // Switch answers yes; Esc or a press outside dismisses it, which changes
-// nothing. A dialog, so that a screen reader hears its title.
+// nothing. Switching drops the link, so Cancel has the keyboard and Enter
+// alone changes nothing. A dialog, so that a screen reader hears its title.
 Dialog {
     id: dialog
 
@@ -23,7 +24,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: app.nodes.confirming
     onClosed: if (app.nodes.confirming) app.nodes.answerSwitch(false)
-    onOpened: switchButton.forceActiveFocus()
+    onOpened: cancelButton.forceActiveFocus()
 
     background: Rectangle {
         radius: 14
@@ -33,6 +34,7 @@ Dialog {
     }
 
     Column {
+        width: dialog.availableWidth
         spacing: 10
 
         Text {
@@ -66,20 +68,24 @@ Dialog {
         }
 
         Row {
-            anchors.right: parent.right
-            spacing: 10
+            x: parent.width - width
+            spacing: 4
 
-            VelquinButton {
+            DialogButton {
+                id: cancelButton
+
                 text: dialog.app.text.pick("取消", "Cancel")
-                variant: VelquinButton.Variant.Outline
+                color: Theme.scheme.textSecondary
                 KeyNavigation.right: switchButton
                 onClicked: dialog.app.nodes.answerSwitch(false)
             }
 
-            VelquinButton {
+            DialogButton {
                 id: switchButton
 
                 text: dialog.app.text.pick("切换", "Switch")
+                color: Theme.scheme.danger
+                strong: true
                 onClicked: dialog.app.nodes.answerSwitch(true)
             }
         }

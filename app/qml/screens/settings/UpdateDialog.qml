@@ -17,6 +17,9 @@ Dialog {
     width: Math.min(420, parent ? parent.width - 48 : 420)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     modal: true
+    // The body starts where the header's icon does.
+    leftPadding: 20
+    rightPadding: 20
     closePolicy: app.update.mandatory ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: app.update.title
     // Screen readers hear a dialog named by its title: Qt's own, as a
@@ -94,17 +97,19 @@ Dialog {
         Item {
             Layout.fillWidth: true
         }
-        VelquinButton {
+        DialogButton {
             visible: !dialog.app.update.mandatory
-            variant: VelquinButton.Variant.Ghost
+            Layout.bottomMargin: 12
             text: dialog.app.text.pick("稍后", "Later")
+            color: Theme.scheme.textSecondary
             onClicked: dialog.app.update.later()
         }
-        VelquinButton {
+        DialogButton {
             objectName: "downloadUpdate"
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 12
             text: dialog.app.text.pick("下载更新", "Download update")
+            strong: true
             onClicked: dialog.app.update.download()
         }
     }
