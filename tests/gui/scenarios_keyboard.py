@@ -23,8 +23,8 @@ def sign_in_by_keyboard_alone(s):
     ui = s.launch()
     ui.find("page tab", "登录")
     start(ui)
-    passed = ui.tab_to("text", "邮箱")
-    assert passed == [("page tab", "登录"), ("page tab", "注册"), ("text", "邮箱")], passed
+    # Typing starts in the empty e-mail field, without a Tab.
+    ui.wait_focus("text", "邮箱")
     ui.type_focused(EMAIL)
     # Enter in the e-mail moves on to the password, Enter there signs in.
     ui.key("Return")
@@ -36,6 +36,20 @@ def sign_in_by_keyboard_alone(s):
     passed = ui.tab_to("page tab", "我的")
     assert [name for _, name in passed] == SIDEBAR, passed
     assert ui.selected(ui.find("page tab", "连接")), "the connect tab is not the selected one"
+
+
+@scenario
+def connect_page_connects_in_one_chord(s):
+    s.store_session(EMAIL, PASSWORD)
+    ui = s.launch()
+    ui.find("page tab list", "导航")
+    start(ui)
+    button = ui.find("push button", "点击连接")
+    assert "Ctrl+Enter" in button.description, "the button does not name its shortcut"
+    ui.key("ctrl+Return")
+    ui.find("label", "已连接 · 网络已加密")
+    ui.key("ctrl+Return")
+    ui.find("label", "未连接 · 轻点连接")
 
 
 @scenario

@@ -41,6 +41,13 @@ Item {
         }
     }
 
+    // Typing starts at once: in the e-mail while it is empty, else in the
+    // password, so a returning user types the password and presses Enter.
+    Component.onCompleted: {
+        if (!form.signUpTab)
+            (form.email.length === 0 ? emailInput : logInPassword.textInput).forceActiveFocus();
+    }
+
     // The password step is drawn first; the focus follows right after.
     Timer {
         id: focusPassword

@@ -22,6 +22,18 @@ Item {
 
     signal openNodes
 
+    // The button from anywhere on the page, in one chord; both buttons name
+    // it in their description.
+    readonly property string shortcutText: "Ctrl+Enter"
+    readonly property string shortcutHint: page.app.text.pick(shortcutText + " 连接或断开",
+                                                              shortcutText + " connects or disconnects")
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: page.visible && !page.connection.loading
+        onActivated: page.connection.toggle()
+    }
+
     // While the account loads, only a spinner.
     Spinner {
         anchors.centerIn: parent
@@ -93,6 +105,7 @@ Item {
                 label: page.app.text.connectNow
                 secureLabel: page.app.text.secure
                 elapsed: page.connection.elapsed
+                Accessible.description: page.shortcutHint
                 onClicked: page.connection.toggle()
             }
 
@@ -161,6 +174,7 @@ Item {
                     label: page.app.text.connectNow
                     secureLabel: page.app.text.secure
                     elapsed: page.connection.elapsed
+                    Accessible.description: page.shortcutHint
                     onClicked: page.connection.toggle()
                 }
 
