@@ -13,7 +13,7 @@ packages=(
     qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qtqml-models
     libgl1-mesa-dri fonts-noto-cjk fonts-manrope fonts-jetbrains-mono python3-fonttools python3-brotli
     librsvg2-bin
-    xvfb xauth dbus gnome-keyring dconf-service dconf-cli gsettings-desktop-schemas libsecret-tools trayer iproute2 iptables libnetfilter-queue-dev python3 curl v2ray
+    xvfb xauth dbus gnome-keyring dconf-service dconf-cli gsettings-desktop-schemas libsecret-tools trayer iproute2 iptables nftables libnetfilter-queue-dev python3 curl v2ray
     at-spi2-core python3-pyatspi python3-xlib xdotool
     desktop-file-utils appstream dpkg-dev file lintian
 )

@@ -75,6 +75,35 @@ QString LeakWorld::unavailable()
             return program + QStringLiteral(" is not installed");
     if (!QFile::exists(binDir() + QStringLiteral("/velquin-engined")))
         return QStringLiteral("velquin-engined is not built (VELQUIN_BIN_DIR)");
+    return namespacesRefused();
+}
+
+QString LeakWorld::namespacesRefused()
+{
+    // A root that may not make namespaces (a container without the right), or
+    // a kernel without transparent proxying, cannot host the world at all.
+    const QString name = QStringLiteral("vqprobe%1").arg(::getpid());
+    const auto step = [](const QStringList &arguments, const QByteArray &input = {}) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("ip"), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        const bool done = process.waitForFinished(10000) &&
+                          process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return done ? QString() : QString::fromUtf8(process.readAll()).trimmed();
+    };
+    QString why = step({QStringLiteral("netns"), QStringLiteral("add"), name});
+    if (!why.isEmpty())
+        return QStringLiteral("this machine does not let root make a network namespace: ") + why;
+    why = step({QStringLiteral("netns"), QStringLiteral("exec"), name, QStringLiteral("nft"),
+                QStringLiteral("-f"), QStringLiteral("-")},
+               "table inet velquin_probe {\n chain pre {\n"
+               "  type filter hook prerouting priority mangle;\n"
+               "  meta l4proto tcp tproxy ip to 127.0.0.1:9\n }\n}\n");
+    step({QStringLiteral("netns"), QStringLiteral("delete"), name});
+    if (!why.isEmpty())
+        return QStringLiteral("this kernel takes no transparent proxy rule: ") + why;
     return {};
 }
 

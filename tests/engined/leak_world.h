@@ -34,6 +34,8 @@ public:
 
     // Why the world cannot be built on this machine, or empty.
     static QString unavailable();
+    // Why root cannot make a namespace with transparent proxy rules here, or empty.
+    static QString namespacesRefused();
     // False when a step failed (said on standard error).
     bool build();
 

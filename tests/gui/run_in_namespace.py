@@ -18,10 +18,34 @@ from run_scenario import parse_arguments
 SKIPPED = 77
 
 
+def namespaces_refused():
+    """Why root cannot make a namespace with transparent proxy rules here (a
+    container without the right, a kernel without TPROXY), or None."""
+    name = f"vqprobe{os.getpid()}"
+    made = subprocess.run(["ip", "netns", "add", name], capture_output=True, text=True)
+    if made.returncode != 0:
+        return "this machine does not let root make a network namespace: " + made.stderr.strip()
+    rule = ("table inet velquin_probe {\n chain pre {\n"
+            "  type filter hook prerouting priority mangle;\n"
+            "  meta l4proto tcp tproxy ip to 127.0.0.1:9\n }\n}\n")
+    try:
+        loaded = subprocess.run(["ip", "netns", "exec", name, "nft", "-f", "-"], input=rule,
+                                capture_output=True, text=True)
+    finally:
+        subprocess.run(["ip", "netns", "delete", name], capture_output=True)
+    if loaded.returncode != 0:
+        return "this kernel takes no transparent proxy rule: " + loaded.stderr.strip()
+    return None
+
+
 def main():
     args = parse_arguments()
     if os.geteuid() != 0:
         print("skipped: the system-wide scenarios build a network namespace, which needs root")
+        return SKIPPED
+    refused = namespaces_refused()
+    if refused:
+        print(f"skipped: {refused}")
         return SKIPPED
 
     name = f"vqgui{os.getpid()}"
