@@ -8,6 +8,7 @@
 #include "state/nav_view.h"
 #include "state/settings_controller.h"
 #include "state/theme_mode_holder.h"
+#include "ui/controls/toast_center.h"
 #include "ui/shell/root_flow.h"
 #include "ui/view_providers.h"
 
@@ -112,6 +113,12 @@ const SceneList scenes{
          co_await w.launch(SceneWorld::Start::signedIn);
          askForMoreContrast(w);
          co_await connectAndGoOn(w);
+     }},
+    {QStringLiteral("home-account-toast"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await homeAt(NavView::account, "我的")(w);
+         w.views()->toast()->show(QStringLiteral("无法保存设置，已恢复原来的选择"));
+         co_await w.untilShown(QStringLiteral("无法保存设置，已恢复原来的选择"));
      }},
     {QStringLiteral("auto-connect"),
      [](SceneWorld &w) -> QCoro::Task<> {

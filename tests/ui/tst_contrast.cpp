@@ -44,7 +44,7 @@ const Pair pairs[] = {
     {"danger action on a card", &VelquinScheme::danger, &VelquinScheme::surface, nullptr, true},
     {"online status on a card", &VelquinScheme::success, &VelquinScheme::surface, nullptr, true},
     {"connected button's timer", white, &VelquinScheme::success, nullptr, true},
-    {"text of a toast", &VelquinScheme::text, &VelquinScheme::surfaceRaised, nullptr, false},
+    {"text of a toast", &VelquinScheme::bg, &VelquinScheme::text, nullptr, false},
 };
 
 double channel(double c)

@@ -1,8 +1,8 @@
 import QtQuick
 import Velquin
 
-// One notice: the message centred in a bordered surface box with the small
-// shadow. It fades in rising from 8 px below its place and takes no input.
+// One notice: the message centred in a box of the page's colours turned
+// round, with the middle shadow. It fades in rising from 8 px below its place and takes no input.
 Item {
     id: toast
 
@@ -42,8 +42,12 @@ Item {
         }
     }
 
+    // Lifted off whatever lies beneath: the page's colours turned round
+    // (dark on a light page, light on a dark one) with the middle shadow, so
+    // it never reads as part of the card under it.
     Shadow {
         box: frame
+        preset: Shadow.Preset.Md
         radius: 10
     }
 
@@ -51,9 +55,7 @@ Item {
         id: frame
         anchors.fill: parent
         radius: 10
-        color: Theme.scheme.surface
-        border.width: 1
-        border.color: Theme.scheme.border
+        color: Theme.scheme.text
     }
 
     VelquinLabel {
@@ -63,6 +65,7 @@ Item {
         anchors.rightMargin: 16
         text: toast.message
         textStyle: VelquinText.sm
+        color: Theme.scheme.bg
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -34,7 +34,9 @@ Window {
         active: root.app.theme.fontsLoaded
         Component.onCompleted: setSource("../Controls/ToastHost.qml", {
             center: root.app.toast,
-            inset: Qt.binding(() => root.app.layout.sidebarWidth)
+            inset: Qt.binding(() => root.app.layout.sidebarWidth),
+            // Clear of the mobile tab bar (64 high).
+            bottomInset: Qt.binding(() => root.app.layout.desktop ? 0 : 64)
         })
     }
 
