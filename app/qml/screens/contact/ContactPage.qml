@@ -133,50 +133,62 @@ SubScaffold {
             }
         }
 
-        Rectangle {
-            id: hours
+        // The support hours on the phone sit on a card with the small shadow,
+        // like the channels above them.
+        Item {
             width: parent.width
-            implicitHeight: hoursRow.implicitHeight + 28
-            radius: 14
-            color: page.embedded ? Theme.scheme.bgSubtle : Theme.scheme.surface
-            border.width: page.embedded ? 0 : 1
-            border.color: Theme.scheme.border
-            Accessible.role: Accessible.StaticText
-            Accessible.name: hoursTitle.text + ", " + hoursLine.text
+            implicitHeight: hours.implicitHeight
 
-            RowLayout {
-                id: hoursRow
-                anchors.fill: parent
-                anchors.margins: 14
-                spacing: 12
+            Shadow {
+                visible: !page.embedded
+                box: hours
+            }
 
-                Icon {
-                    visible: page.embedded
-                    width: 18
-                    height: 18
-                    name: "clock"
-                    color: Theme.scheme.accent
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
+            Rectangle {
+                id: hours
+                width: parent.width
+                implicitHeight: hoursRow.implicitHeight + 28
+                radius: 14
+                color: page.embedded ? Theme.scheme.bgSubtle : Theme.scheme.surface
+                border.width: page.embedded ? 0 : 1
+                border.color: Theme.scheme.border
+                Accessible.role: Accessible.StaticText
+                Accessible.name: hoursTitle.text + ", " + hoursLine.text
 
-                    VelquinLabel {
-                        id: hoursTitle
-                        Layout.fillWidth: true
-                        text: page.app.text.pick("服务时间", "Support hours")
-                        font.pixelSize: page.embedded ? 14 : 12
-                        font.weight: Font.DemiBold
-                        color: page.embedded ? Theme.scheme.textSecondary : Theme.scheme.textMuted
+                RowLayout {
+                    id: hoursRow
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 12
+
+                    Icon {
+                        visible: page.embedded
+                        width: 18
+                        height: 18
+                        name: "clock"
+                        color: Theme.scheme.accent
                     }
-                    VelquinLabel {
-                        id: hoursLine
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: page.app.text.pick("每日 9:00 – 24:00 (GMT+8)", "Daily 9:00 – 24:00 (GMT+8)")
-                        textStyle: VelquinText.caption
-                        font.pixelSize: page.embedded ? 12 : 14
-                        font.weight: page.embedded ? Font.Normal : Font.DemiBold
-                        color: page.embedded ? Theme.scheme.textMuted : Theme.scheme.text
+                        spacing: 2
+
+                        VelquinLabel {
+                            id: hoursTitle
+                            Layout.fillWidth: true
+                            text: page.app.text.pick("服务时间", "Support hours")
+                            font.pixelSize: page.embedded ? 14 : 12
+                            font.weight: Font.DemiBold
+                            color: page.embedded ? Theme.scheme.textSecondary : Theme.scheme.textMuted
+                        }
+                        VelquinLabel {
+                            id: hoursLine
+                            Layout.fillWidth: true
+                            text: page.app.text.pick("每日 9:00 – 24:00 (GMT+8)", "Daily 9:00 – 24:00 (GMT+8)")
+                            textStyle: VelquinText.caption
+                            font.pixelSize: page.embedded ? 12 : 14
+                            font.weight: page.embedded ? Font.Normal : Font.DemiBold
+                            color: page.embedded ? Theme.scheme.textMuted : Theme.scheme.text
+                        }
                     }
                 }
             }
