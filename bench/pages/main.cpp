@@ -9,6 +9,7 @@
 #include "state/app_providers.h"
 #include "state/auth_provider.h"
 #include "state/nodes_provider.h"
+#include "ui/nodes/node_filter_model.h"
 #include "ui/nodes/nodes_view.h"
 #include "ui/view_providers.h"
 
@@ -33,6 +34,7 @@
 //   velquin-bench-pages            runs the whole set, memory and openings in children
 //   velquin-bench-pages --rss N    prints the resident memory with N nodes shown
 //   velquin-bench-pages --open P   opens page P of the home shell, first and later
+//   velquin-bench-pages --order    a star and a change of order on the nodes page
 // See bench/README.md.
 namespace {
 
@@ -229,6 +231,48 @@ int runRss(int nodes)
     return 0;
 }
 
+// A star, taking it back, and a change of order, on the grid of 10,000
+// nodes that all have a latency: the time to the next frame of each.
+int runOrder()
+{
+    Session session(10000);
+    const double period = 1000.0 / session.window->screen()->refreshRate();
+    NodesNotifier *nodes = session.providers->nodesProvider();
+    // Spread latencies, so that the latency order moves most rows.
+    for (int i = 0; i < 10000; ++i)
+        nodes->setLivePing(QStringLiteral("node-%1").arg(i), 20 + (i * 7919) % 300);
+    session.show(QStringLiteral("servers"));
+    session.settle(800);
+    NodesView *view = session.views->nodes();
+    Samples starWall, starCpu, starMade, unstarWall, orderWall, orderCpu, orderMade;
+    for (int round = 0; round < 20; ++round) {
+        // The last row of the list comes to the top, then goes back.
+        const int last = view->model()->rowCount() - 1;
+        const FrameTime star = session.timeToFrame([&] { view->setFavourite(last, true); });
+        starWall.push_back(star.wall);
+        starCpu.push_back(star.cpu);
+        starMade.push_back(star.made);
+        unstarWall.push_back(session.timeToFrame([&] { view->setFavourite(0, false); }).wall);
+        for (const bool byLatency : {true, false}) {
+            const FrameTime order = session.timeToFrame([&] { view->setByLatency(byLatency); });
+            orderWall.push_back(order.wall);
+            orderCpu.push_back(order.cpu);
+            orderMade.push_back(order.made);
+        }
+    }
+    std::printf("software renderer, 920x640, 10,000 nodes with latencies, frame period %.2f ms\n",
+                period);
+    report("star to frame", starWall);
+    report("star CPU", starCpu);
+    report("star, the model's share", starMade);
+    report("star taken back to frame", unstarWall);
+    report("order change to frame", orderWall);
+    report("order change CPU", orderCpu);
+    report("order change, the model's share", orderMade);
+    std::printf("target: each under one frame period\n");
+    return 0;
+}
+
 int runAll(const QString &self)
 {
     Samples keystrokes;
@@ -330,5 +374,7 @@ int main(int argc, char *argv[])
         return runRss(arguments.at(2).toInt());
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--open"))
         return runPageOpening(arguments.at(2), catalogue(10000));
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("--order"))
+        return runOrder();
     return runAll(arguments.first());
 }
