@@ -69,6 +69,7 @@ private slots:
     void starsAndOrderArrangeTheRows();
     void aStarIsOneMove_data();
     void aStarIsOneMove();
+    void aChangeOfOrderKeepsEveryRow();
     void latenciesReorderOnlyByLatency_data();
     void latenciesReorderOnlyByLatency();
     void signalBars_data();
@@ -330,6 +331,27 @@ void TestNodeList::aStarIsOneMove()
     const int row = changed.at(0).at(0).value<QModelIndex>().row();
     QCOMPARE(filter.index(row).data(NodeCatalogueModel::IdRole).toString(), star);
     QCOMPARE(filter.index(row).data(NodeCatalogueModel::FavouriteRole).toBool(), on);
+}
+
+void TestNodeList::aChangeOfOrderKeepsEveryRow()
+{
+    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
+    NodeFilterModel filter(&catalogue);
+    QAbstractItemModelTester tester(&filter,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    catalogue.setNodes(sampleCatalogue());
+    const QPersistentModelIndex hongKong = filter.index(4);
+    QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&filter, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy sorted(&filter, &QAbstractItemModel::layoutChanged);
+    filter.setSort(NodeSort::latency);
+    // A view keeps its delegates and reads them again; what it holds follows its row.
+    QCOMPARE(inserted.size() + removed.size(), 0);
+    QCOMPARE(sorted.size(), 1);
+    QCOMPARE(sorted.at(0).at(1).value<QAbstractItemModel::LayoutChangeHint>(),
+             QAbstractItemModel::VerticalSortHint);
+    QCOMPARE(hongKong.row(), 0);
+    QCOMPARE(hongKong.data(NodeCatalogueModel::IdRole).toString(), u"5"_s);
 }
 
 void TestNodeList::latenciesReorderOnlyByLatency_data()

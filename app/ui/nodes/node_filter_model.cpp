@@ -3,6 +3,8 @@
 #include "ui/nodes/list_splice.h"
 #include "ui/nodes/node_catalogue_model.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 NodeFilterModel::NodeFilterModel(NodeCatalogueModel *source, QObject *parent)
@@ -101,6 +103,28 @@ void NodeFilterModel::_apply(QList<int> rows, QList<QString> ids)
         _rows = std::move(rows);
         _ids = std::move(ids);
         endMoveRows();
+    } else if (splice.removed > 1 && splice.removed == splice.inserted &&
+               QSet<QString>(_ids.cbegin() + first, _ids.cbegin() + last + 1) ==
+                   QSet<QString>(ids.cbegin() + first, ids.cbegin() + last + 1)) {
+        // The same rows in another order (the order changed): a view keeps
+        // its delegates and reads them again, instead of making them anew.
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        QHash<QString, int> rowOf;
+        rowOf.reserve(ids.size());
+        for (qsizetype i = first; i <= last; ++i)
+            rowOf.insert(ids.at(i), int(i));
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &index : before) {
+            const int row = index.row();
+            after.append(row < first || row > last ? index
+                                                   : this->index(rowOf.value(_ids.at(row))));
+        }
+        _rows = std::move(rows);
+        _ids = std::move(ids);
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     } else {
         // Inside each step the rows read back are those of that step, at the
         // catalogue rows they have now.

@@ -14,8 +14,10 @@ class NodeCatalogueModel;
 // keeps every row; any other query, lower-cased as typed (inner and outer
 // spaces kept), keeps the rows whose names and region, run together and
 // lower-cased, contain it. A change of the query, the stars, the order or
-// the catalogue moves only the stretch of rows that differs, and a single
-// row that changes place (a star) is one move.
+// the catalogue moves only the stretch of rows that differs, a single row
+// that changes place (a star) is one move, and the same rows in another
+// order (a change of order) are one sorting layout change, so that a view
+// keeps its delegates.
 class NodeFilterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
