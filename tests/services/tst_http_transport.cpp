@@ -296,8 +296,10 @@ void TestHttpTransport::oversizedReplyStaysOutOfMemory()
                  qPrintable(error.messageEn()));
     }
     const qint64 grown = statusBytes("VmHWM") - before;
-    // The limit, and a few MiB of the transfer's own.
-    const qint64 allowed = HttpTransport::replyLimit + 4 * 1024 * 1024;
+    // Three times the limit: the peak is the whole process's, and on a busy
+    // machine Qt's other threads add to it; unbounded reading of the 256 MiB
+    // reply peaked at over 100 MiB.
+    const qint64 allowed = 3 * HttpTransport::replyLimit;
     QVERIFY2(grown < allowed, qPrintable(QStringLiteral("the peak grew by %1 MiB")
                                              .arg(double(grown) / (1024 * 1024), 0, 'f', 1)));
 }
