@@ -4,7 +4,6 @@
 #include "ui/nodes/node_catalogue_model.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 NodeFilterModel::NodeFilterModel(NodeCatalogueModel *source, QObject *parent)
@@ -103,16 +102,12 @@ void NodeFilterModel::_apply(QList<int> rows, QList<QString> ids)
         _rows = std::move(rows);
         _ids = std::move(ids);
         endMoveRows();
-    } else if (splice.removed > 1 && splice.removed == splice.inserted &&
-               QSet<QString>(_ids.cbegin() + first, _ids.cbegin() + last + 1) ==
-                   QSet<QString>(ids.cbegin() + first, ids.cbegin() + last + 1)) {
+    } else if (QHash<QString, int> rowOf =
+                   oneMove ? _rowsOfSameIds(ids, first, last) : QHash<QString, int>();
+               !rowOf.isEmpty()) {
         // The same rows in another order (the order changed): a view keeps
         // its delegates and reads them again, instead of making them anew.
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        QHash<QString, int> rowOf;
-        rowOf.reserve(ids.size());
-        for (qsizetype i = first; i <= last; ++i)
-            rowOf.insert(ids.at(i), int(i));
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         after.reserve(before.size());
@@ -147,6 +142,25 @@ void NodeFilterModel::_apply(QList<int> rows, QList<QString> ids)
     _positions.fill(-1, _source->rowCount());
     for (qsizetype i = 0; i < _rows.size(); ++i)
         _positions[_rows.at(i)] = int(i);
+}
+
+QHash<QString, int> NodeFilterModel::_rowsOfSameIds(const QList<QString> &ids, qsizetype first,
+                                                    qsizetype last) const
+{
+    // The new place of each id in the range, or nothing when the range holds
+    // other ids than before: with no id twice, every old id found means the
+    // same set.
+    QHash<QString, int> rowOf;
+    rowOf.reserve(last - first + 1);
+    for (qsizetype i = first; i <= last; ++i)
+        rowOf.insert(ids.at(i), int(i));
+    if (rowOf.size() != last - first + 1)
+        return {};
+    for (qsizetype i = first; i <= last; ++i) {
+        if (!rowOf.contains(_ids.at(i)))
+            return {};
+    }
+    return rowOf;
 }
 
 bool NodeFilterModel::_matchChanged(int first, int last) const

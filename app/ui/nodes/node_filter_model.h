@@ -3,6 +3,7 @@
 #include "models/node_order.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -46,6 +47,8 @@ private:
     void _apply(QList<int> rows, QList<QString> ids);
     // Whether a catalogue row in first..last now matches where it did not, or
     // the other way round.
+    QHash<QString, int> _rowsOfSameIds(const QList<QString> &ids, qsizetype first,
+                                       qsizetype last) const;
     bool _matchChanged(int first, int last) const;
     void _onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                               const QList<int> &roles);
