@@ -16,8 +16,8 @@
 using namespace std::chrono_literals;
 
 // The nodes page: the sample catalogue, favourites over an order by latency,
-// a search, a chosen node, nodes whose
-// latency could not be measured, a catalogue still on its way, an empty or
+// a search, a chosen node, nodes whose latency could not be measured, a
+// starred node out of service, a catalogue still on its way, an empty or
 // failed one, and ten thousand nodes.
 namespace {
 
@@ -103,6 +103,21 @@ const SceneList scenes{
          w.backend.answer("GET", QStringLiteral("/v1/nodes"),
                           FakeAnswer::json(200, manyNodes(8, 9)));
          co_await openNodes(w, 8);
+     }},
+    {QStringLiteral("nodes-down-favourite"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         w.backend.answer("GET", QStringLiteral("/v1/nodes"),
+                          FakeAnswer::json(200, manyNodes(8, 9)));
+         co_await openNodes(w, 8);
+         // A node out of service keeps its star and leads the list, still dimmed.
+         nodes(w)->setFavourite(5, true);
+         co_await w.until(
+             [&] {
+                 const QModelIndex first = nodes(w)->model()->index(0);
+                 return first.data(NodeCatalogueModel::FavouriteRole).toBool() &&
+                        first.data(NodeCatalogueModel::DownRole).toBool();
+             },
+             QStringLiteral("the starred node out of service on top"));
      }},
     {QStringLiteral("connect-unmeasured"),
      [](SceneWorld &w) -> QCoro::Task<> {

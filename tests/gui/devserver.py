@@ -48,6 +48,11 @@ class DevServer:
         self._expect((200, 204), "POST",
                      "/admin/nodes/" + urllib.parse.quote(node_id, safe="") + "/stop")
 
+    def take_node_down(self, node_id):
+        """Marks a node out of service in the catalogue, as the operator does."""
+        self._expect((200,), "POST",
+                     "/admin/nodes/" + urllib.parse.quote(node_id, safe="") + "/down")
+
     def create_account(self, email, password, device_id=None):
         """Signs up through the API, as the app would, for the device; yields the tokens."""
         device_id = device_id or str(uuid.uuid4())

@@ -130,3 +130,28 @@ def favourites_and_order_are_kept(s):
     assert tiles_in_order(ui)[0] == last, "the favourite does not lead after a restart"
     ui.press("check box", "收藏 " + last)
     wait(lambda: not ui.checked(ui.find("check box", "收藏 " + last)), "the star to be off")
+
+
+@scenario
+def node_out_of_service_keeps_its_star(s):
+    s.store_session()
+    down = s.server.nodes()[-1]
+    s.server.take_node_down(down["id"])
+    ui = s.launch()
+    open_nodes(ui)
+    name = down["name_zh"]
+    tile = ui.find("radio button", name + ", 不可用")
+    # The node itself cannot be chosen, its star can.
+    assert not ui.usable(tile), "an out-of-service node can be chosen"
+    star = ui.find("check box", "收藏 " + name)
+    assert ui.usable(star) == {"enabled", "sensitive"}, "the star of a node out of service is dead"
+    assert ui.focusable(star), "the keyboard cannot reach the star of a node out of service"
+    assert not ui.checked(star), "the star is on before it was pressed"
+    others = [n for n in tiles_in_order(ui) if n != name]
+    assert tiles_in_order(ui)[0] != name, "the node leads before it has a star"
+
+    ui.press("check box", "收藏 " + name)
+    wait(lambda: tiles_in_order(ui)[0] == name, f"{name} to lead the favourites")
+    wait(lambda: ui.checked(ui.find("check box", "收藏 " + name)), "the star to be on")
+    assert tiles_in_order(ui)[1:] == others, "the other nodes moved"
+    assert not ui.usable(ui.find("radio button", name + ", 不可用")), "the starred node can be chosen"

@@ -186,6 +186,10 @@ class VelquinUi:
                 if states.contains(state)}
 
     @staticmethod
+    def focusable(node):
+        return node.getState().contains(pyatspi.STATE_FOCUSABLE)
+
+    @staticmethod
     def selected(node):
         return node.getState().contains(pyatspi.STATE_SELECTED)
 
