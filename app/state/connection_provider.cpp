@@ -130,8 +130,9 @@ void ConnectionController::stayOff()
 
 QCoro::Task<> ConnectionController::onNodeChanged()
 {
-    if (_state.phase == VpnPhase::off) {
-        // A reconnect waiting for the system is the next connect: it takes the new node.
+    if (_state.phase == VpnPhase::off || _resumeNode) {
+        // A reconnect waiting for the system is the next connect: it takes the
+        // new node, also while the stop for sleep or the network still runs.
         if (_resumeNode)
             _resumeNode = _c.effectiveNode->state();
         co_return;

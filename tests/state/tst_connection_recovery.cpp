@@ -176,6 +176,8 @@ void TestConnectionRecovery::userActionWhileWaiting_data()
     QTest::newRow("none") << QStringLiteral("none") << QStringList{configOf(jp)};
     QTest::newRow("picks another node")
         << QStringLiteral("pick") << QStringList{configOf(QStringLiteral("US"))};
+    QTest::newRow("picks another node while the stop runs")
+        << QStringLiteral("pickWhileStopping") << QStringList{configOf(QStringLiteral("US"))};
     QTest::newRow("taps connect") << QStringLiteral("connect") << QStringList{};
     QTest::newRow("disconnects while the stop runs")
         << QStringLiteral("disconnect") << QStringList{};
@@ -189,14 +191,22 @@ void TestConnectionRecovery::userActionWhileWaiting()
     ConnectionFixture f;
     f.providers->selectedNodeCodeProvider()->select(jp);
     QVERIFY(f.connectAndGoOn());
-    if (action == QLatin1String("disconnect"))
+    if (action == QLatin1String("disconnect") || action == QLatin1String("pickWhileStopping"))
         f.host.neverAnswer(QStringLiteral("stop"));
     f.test.network.setReachable(false);
     QTRY_COMPARE(f.host.methods().last(), QStringLiteral("stop"));
 
     if (action == QLatin1String("pick")) {
+        QTRY_COMPARE(f.phase(), VpnPhase::off);
         f.providers->selectedNodeCodeProvider()->select(QStringLiteral("US"));
         awaitTask(f.controller()->onNodeChanged());
+    } else if (action == QLatin1String("pickWhileStopping")) {
+        QCOMPARE(f.phase(), VpnPhase::on);
+        f.providers->selectedNodeCodeProvider()->select(QStringLiteral("US"));
+        QCoro::Task<> change = f.controller()->onNodeChanged();
+        f.host.answerWaiting();
+        QTRY_COMPARE(f.phase(), VpnPhase::off);
+        awaitTask(std::move(change));
     } else if (action == QLatin1String("connect")) {
         QTRY_COMPARE(f.phase(), VpnPhase::off);
         f.controller()->toggle();
