@@ -16,6 +16,14 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// A whole app starting or ending: generous, since a sanitizer build on a busy
+// machine takes seconds for what takes milliseconds otherwise.
+constexpr int processLimit = 30000;
+
+} // namespace
+
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private slots:
@@ -168,20 +176,20 @@ void TestSingleInstance::secondProcessLeavesTheFirstRunning()
     const quint16 port = freePort();
     AppProcess first(port, _home.path());
     first.start();
-    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), processLimit);
 
     AppProcess second(port, _home.path());
     second.start();
-    QVERIFY(second.waitForFinished(5000));
+    QVERIFY(second.waitForFinished(processLimit));
     QCOMPARE(second.exitCode(), 0);
     // The first answers a later signal too, so it handled the second's and runs on.
     QTcpSocket later;
     later.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(later.waitForConnected(5000));
-    QVERIFY(later.waitForReadyRead(5000));
+    QVERIFY(later.waitForConnected(processLimit));
+    QVERIFY(later.waitForReadyRead(processLimit));
     QVERIFY(later.readLine().startsWith("velquin-instance "));
     later.write("show\n");
-    QVERIFY(later.waitForDisconnected(5000));
+    QVERIFY(later.waitForDisconnected(processLimit));
     QCOMPARE(first.state(), QProcess::Running);
 }
 
@@ -198,10 +206,10 @@ void TestSingleInstance::quitRequestStopsTheEngineAndExitsWithZero()
     const quint16 port = freePort();
     AppProcess app(port, _home.path());
     app.start();
-    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), processLimit);
 
     ::kill(pid_t(app.processId()), signalNumber);
-    QVERIFY(app.waitForFinished(4000));
+    QVERIFY(app.waitForFinished(processLimit));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
     QVERIFY(app.readAllStandardOutput().contains("[Engine] engine: stop requested"));
@@ -215,7 +223,7 @@ void TestSingleInstance::autostartLogsAndStaysHidden()
     AppProcess app(port, home.path());
     app.setArguments({QStringLiteral("--autostart")});
     app.start();
-    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(portTaken(port), processLimit);
     QFile log(home.filePath(QStringLiteral(".velquin/velquin.log")));
     // Other lines (the engine's) may come first.
     QTRY_VERIFY(log.exists());
@@ -225,7 +233,7 @@ void TestSingleInstance::autostartLogsAndStaysHidden()
         return log.readAll().contains("[AutoStart] launched by --autostart; hiding to tray\n");
     }());
     app.terminate();
-    QVERIFY(app.waitForFinished(4000));
+    QVERIFY(app.waitForFinished(processLimit));
     QCOMPARE(app.exitCode(), 0);
 }
 

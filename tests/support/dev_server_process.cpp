@@ -81,7 +81,9 @@ DevServerAnswer DevServerProcess::send(const QByteArray &method, const QString &
     QNetworkReply *reply = _network.sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    // Generous: a password hash in a sanitizer build on a busy machine takes
+    // seconds.
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
     DevServerAnswer answer{
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {}, reply->readAll()};
