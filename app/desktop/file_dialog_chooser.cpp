@@ -8,14 +8,19 @@
 QCoro::Task<std::optional<QString>> FileDialogChooser::saveFile(QString title,
                                                                 QString suggestedName)
 {
+    // Deleted here once read, not on close: the answer arrives as a queued
+    // signal, which a dialog already deleted on closing would never deliver.
     QPointer<QFileDialog> dialog =
         new QFileDialog(nullptr, title, QDir::home().filePath(suggestedName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
         co_return std::nullopt;
-    co_return dialog->selectedFiles().constFirst();
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty())
+        co_return std::nullopt;
+    co_return files.constFirst();
 }

@@ -2,6 +2,7 @@
 import os
 import re
 import socket
+import stat
 
 from scenario import scenario
 from velquin_ui import wait
@@ -52,6 +53,7 @@ def rename_this_device(ui):
 def exported_diagnostics_hold_no_secrets(s):
     target = os.path.join(s.desktop.output_dir, "velquin-diagnostics.txt")
     s.desktop.start_file_chooser_portal(target)
+    opened = s.desktop.record_opened_urls()
     ui = s.launch()
     code = sign_up(s, ui)
     ui.press("push button", "点击连接")
@@ -59,6 +61,9 @@ def exported_diagnostics_hold_no_secrets(s):
     old_name = rename_this_device(ui)
 
     ui.press(None, "联系我们")
+    reach_the_contacts(ui, opened)
+    ui.press("push button", "复制")
+    ui.find(None, "诊断信息已复制")
     ui.press("push button", "导出诊断信息")
     wait(lambda: os.path.exists(target), "the exported file")
     ui.find(None, "诊断信息已导出")
@@ -85,3 +90,60 @@ def exported_diagnostics_hold_no_secrets(s):
         assert secret, f"no {what} to look for"
         assert secret not in report, f"the report holds the {what}"
     assert os.stat(target).st_mode & 0o077 == 0, "the report is readable by others"
+
+    sign_out_asks_first(ui)
+
+
+def reach_the_contacts(ui, opened):
+    """Each channel opens what it names, and its address can be copied."""
+    for channel, link in [("Telegram, @velquin_support", "https://t.me/velquin_support"),
+                          ("LINE, @velquin", "https://line.me/R/ti/p/%40velquin"),
+                          ("邮箱客服, support@velquin.example", "mailto:support@velquin.example")]:
+        ui.press("push button", channel)
+        wait(lambda: os.path.exists(opened) and link in open(opened).read().split(),
+             f"{link} opened")
+    ui.press("push button", "复制 LINE")
+    ui.find(None, "已复制 @velquin")
+
+
+def sign_out_asks_first(ui):
+    """Signing out while connected asks first; cancel keeps the connection."""
+    ui.press(None, "我的")
+    ui.press(None, "退出登录")
+    dialog = ui.find("dialog", "退出登录？")
+    ui.find(None, "退出登录会断开当前的连接。", within=dialog)
+    ui.press("push button", "取消", within=dialog)
+    ui.wait_gone("dialog", "退出登录？")
+    ui.press(None, "连接")
+    ui.find("label", "已连接 · 网络已加密")
+
+    ui.press(None, "我的")
+    ui.press(None, "退出登录")
+    dialog = ui.find("dialog", "退出登录？")
+    ui.press("push button", "退出登录", within=dialog)
+    ui.find("push button", "登录")
+
+
+@scenario
+def diagnostics_saved_through_the_app_dialog(s):
+    """With no file chooser portal on the session bus, the app's own save
+    dialog asks, and a screen reader can fill it in."""
+    s.store_session()
+    ui = s.launch()
+    ui.press(None, "联系我们", seconds=60)
+    ui.press("push button", "导出诊断信息")
+    dialog = ui.find("dialog", "导出诊断信息")
+    field = ui.find("text", "File name:", within=dialog)
+    assert ui.text_of(field).startswith("velquin-diagnostics-"), "no name is suggested"
+    ui.type_into("text", "File name:", "for-support.txt", replace=True)
+    wait(lambda: ui.text_of(field) == "for-support.txt", "the typed name in the field")
+    ui.press("push button", "Save", within=dialog)
+    target = os.path.join(s.desktop.home, "for-support.txt")
+    wait(lambda: os.path.exists(target), "the saved file")
+    ui.find(None, "诊断信息已导出")
+    ui.wait_gone("dialog", "导出诊断信息")
+    with open(target, encoding="utf-8") as f:
+        report = f.read()
+    for line in ["language: zh", "--- log of this run ---"]:
+        assert line in report, f"{line!r} missing from the saved report"
+    assert stat.S_IMODE(os.stat(target).st_mode) == 0o600, "the report is not the user's alone"
