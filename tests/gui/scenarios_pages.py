@@ -116,8 +116,13 @@ def favourites_and_order_are_kept(s):
     wait(lambda: ui.checked(ui.find("check box", "收藏 " + last)), "the star to be on")
     assert tiles_in_order(ui)[1:] == names[:-1], "the other nodes moved"
 
-    ui.press("radio button", "延迟最低")
-    wait(lambda: ui.checked(ui.find("radio button", "延迟最低")), "the latency order chosen")
+    # The order is one named group of two choices, the catalogue's first.
+    order = ui.find("panel", "排序")
+    assert ui.checked(ui.find("radio button", "默认顺序", within=order)), "not in catalogue order"
+    ui.press("radio button", "延迟最低", within=order)
+    wait(lambda: ui.checked(ui.find("radio button", "延迟最低", within=order)),
+         "the latency order chosen")
+    assert not ui.checked(ui.find("radio button", "默认顺序", within=order)), "two orders chosen"
     ordered = tiles_in_order(ui)
     assert ordered[0] == last, f"the favourite lost its place: {ordered}"
 
