@@ -11,6 +11,7 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qtqml-models
+    qt6-translations-l10n
     libgl1-mesa-dri fonts-noto-cjk fonts-manrope fonts-jetbrains-mono python3-fonttools python3-brotli
     librsvg2-bin
     xvfb xauth dbus gnome-keyring dconf-service dconf-cli gsettings-desktop-schemas libsecret-tools trayer iproute2 iptables nftables libnetfilter-queue-dev python3 curl v2ray

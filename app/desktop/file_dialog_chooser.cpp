@@ -1,13 +1,17 @@
 #include "desktop/file_dialog_chooser.h"
 
+#include "desktop/qt_dialog_words.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <qcorosignal.h>
 
-QCoro::Task<std::optional<QString>> FileDialogChooser::saveFile(QString title,
-                                                                QString suggestedName)
+QCoro::Task<std::optional<QString>>
+FileDialogChooser::saveFile(QString title, QString suggestedName, QLocale language)
 {
+    // Set before the dialog is made: it takes its words as it is built.
+    const QtDialogWords words(language);
     // Deleted here once read, not on close: the answer arrives as a queued
     // signal, which a dialog already deleted on closing would never deliver.
     QPointer<QFileDialog> dialog =

@@ -7,5 +7,6 @@
 // gone once the answer is read.
 class FileDialogChooser final : public FileChooser {
 public:
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                                 QLocale language) override;
 };

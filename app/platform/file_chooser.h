@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,8 @@ public:
     virtual ~FileChooser() = default;
 
     // A local path the user picked for a new file, or nothing when the user
-    // cancelled or no dialog could be shown.
-    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) = 0;
+    // cancelled or no dialog could be shown. The dialog's own words are in
+    // the app's language where the chooser can choose them.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                                         QLocale language) = 0;
 };

@@ -2,9 +2,11 @@
 #include "desktop/file_dialog_chooser.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -44,6 +46,8 @@ private slots:
     void initTestCase();
     void theUsersAnswer_data();
     void theUsersAnswer();
+    void theDialogSpeaksTheGivenLanguage_data();
+    void theDialogSpeaksTheGivenLanguage();
 };
 
 void TestFileDialogChooser::initTestCase()
@@ -77,7 +81,7 @@ void TestFileDialogChooser::theUsersAnswer()
 
     FileDialogChooser chooser;
     QCoro::Task<std::optional<QString>> question =
-        chooser.saveFile(u"导出诊断信息"_s, u"velquin-diagnostics.txt"_s);
+        chooser.saveFile(u"导出诊断信息"_s, u"velquin-diagnostics.txt"_s, QLocale::Chinese);
     const QPointer<QFileDialog> dialog = shownDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), u"导出诊断信息"_s);
@@ -87,6 +91,33 @@ void TestFileDialogChooser::theUsersAnswer()
     QTimer::singleShot(0, dialog, [&] { answer(dialog); });
     QCOMPARE(awaitTask(std::move(question)), expected);
     QTRY_VERIFY2(dialog.isNull(), "the dialog stays behind after its answer");
+}
+
+void TestFileDialogChooser::theDialogSpeaksTheGivenLanguage_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<QString>("save");
+    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China) << u"保存(&S)"_s;
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << u"&Save"_s;
+}
+
+void TestFileDialogChooser::theDialogSpeaksTheGivenLanguage()
+{
+    QFETCH(QLocale, language);
+    QFETCH(QString, save);
+
+    FileDialogChooser chooser;
+    QCoro::Task<std::optional<QString>> question =
+        chooser.saveFile(u"title"_s, u"velquin-diagnostics.txt"_s, language);
+    const QPointer<QFileDialog> dialog = shownDialog();
+    QVERIFY(dialog);
+    const auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
+    QCOMPARE(buttons->button(QDialogButtonBox::Save)->text(), save);
+    QTimer::singleShot(0, dialog, [&] { dialog->reject(); });
+    QCOMPARE(awaitTask(std::move(question)), std::optional<QString>());
+    // The app's other words are its own: Qt's are English again once it is gone.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), u"&Save"_s);
 }
 
 QTEST_MAIN(TestFileDialogChooser)

@@ -127,17 +127,17 @@ def sign_out_asks_first(ui):
 @scenario
 def diagnostics_saved_through_the_app_dialog(s):
     """With no file chooser portal on the session bus, the app's own save
-    dialog asks, and a screen reader can fill it in."""
+    dialog asks, in the app's language, and a screen reader can fill it in."""
     s.store_session()
     ui = s.launch()
     ui.press(None, "联系我们", seconds=60)
     ui.press("push button", "导出诊断信息")
     dialog = ui.find("dialog", "导出诊断信息")
-    field = ui.find("text", "File name:", within=dialog)
+    field = ui.find("text", "文件名称(N)：", within=dialog)
     assert ui.text_of(field).startswith("velquin-diagnostics-"), "no name is suggested"
-    ui.type_into("text", "File name:", "for-support.txt", replace=True)
+    ui.type_into("text", "文件名称(N)：", "for-support.txt", replace=True)
     wait(lambda: ui.text_of(field) == "for-support.txt", "the typed name in the field")
-    ui.press("push button", "Save", within=dialog)
+    ui.press("push button", "保存(S)", within=dialog)
     target = os.path.join(s.desktop.home, "for-support.txt")
     wait(lambda: os.path.exists(target), "the saved file")
     ui.find(None, "诊断信息已导出")

@@ -52,7 +52,7 @@ public slots:
 // Stands in where no portal answers.
 class FallbackChooser final : public FileChooser {
 public:
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString) override
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString, QLocale) override
     {
         ++asked;
         asks.append(title);
@@ -110,7 +110,8 @@ void TestPortalFileChooser::thePortalsAnswer()
     auto fallback = std::make_unique<FallbackChooser>();
     FallbackChooser *asked = fallback.get();
     PortalFileChooser chooser(_bus.connect(u"app"_s), std::move(fallback));
-    const auto picked = awaitTask(chooser.saveFile(u"Export diagnostics"_s, u"report.txt"_s), 5s);
+    const auto picked =
+        awaitTask(chooser.saveFile(u"Export diagnostics"_s, u"report.txt"_s, QLocale::English), 5s);
     _bus.withdraw(service, path);
     QCOMPARE(picked.value_or(QString()), expected);
     QCOMPARE(portal.title, u"Export diagnostics"_s);
@@ -123,7 +124,8 @@ void TestPortalFileChooser::withoutAPortalTheFallbackAsks()
     auto fallback = std::make_unique<FallbackChooser>();
     FallbackChooser *asked = fallback.get();
     PortalFileChooser chooser(_bus.connect(u"lonely"_s), std::move(fallback));
-    const auto picked = awaitTask(chooser.saveFile(u"Export diagnostics"_s, u"report.txt"_s), 5s);
+    const auto picked =
+        awaitTask(chooser.saveFile(u"Export diagnostics"_s, u"report.txt"_s, QLocale::English), 5s);
     QCOMPARE(picked, std::optional(u"/home/lin/fallback.txt"_s));
     QCOMPARE(asked->asks, QStringList{u"Export diagnostics"_s});
 }

@@ -1,5 +1,6 @@
 #include "connection_fixture.h"
 #include "platform/file_chooser.h"
+#include "state/locale_controller.h"
 #include "state/node_order_controller.h"
 #include "state/settings_controller.h"
 #include "ui/contact/diagnostics_view.h"
@@ -21,9 +22,11 @@ namespace {
 class FakeFileChooser : public QObject, public FileChooser {
     Q_OBJECT
 public:
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                                 QLocale language) override
     {
         titles.append(title);
+        languages.append(language.language());
         suggested = suggestedName;
         if (hold)
             co_await qCoro(this, &FakeFileChooser::released);
@@ -37,6 +40,7 @@ public:
     std::optional<QString> answer;
     bool hold = false;
     QStringList titles;
+    QList<QLocale::Language> languages;
     QString suggested;
 
 signals:
@@ -53,6 +57,7 @@ private slots:
     void exportWritesAPrivateFile_data();
     void exportWritesAPrivateFile();
     void oneExportAtATimeAndACopy();
+    void theChooserIsAskedInTheAppsLanguage();
 };
 
 void TestDiagnostics::reportTellsTheRunAndEscapesTheLog()
@@ -147,6 +152,22 @@ void TestDiagnostics::oneExportAtATimeAndACopy()
     chooser.release();
     QTRY_VERIFY(!view.busy());
     QVERIFY(QFile::exists(*chooser.answer));
+}
+
+void TestDiagnostics::theChooserIsAskedInTheAppsLanguage()
+{
+    ConnectionFixture f;
+    FakeFileChooser chooser;
+    ToastCenter toasts(3s);
+    DiagnosticsView view(f.providers.get(), &chooser, &toasts, [] { return u"the log"_s; });
+    view.exportFile();
+    QTRY_VERIFY(!view.busy());
+    f.providers->localeProvider()->set(AppLang::en);
+    view.exportFile();
+    QTRY_COMPARE(chooser.titles.size(), 2);
+    QTRY_VERIFY(!view.busy());
+    QCOMPARE(chooser.titles, (QStringList{u"导出诊断信息"_s, u"Export diagnostics"_s}));
+    QCOMPARE(chooser.languages, (QList<QLocale::Language>{QLocale::Chinese, QLocale::English}));
 }
 
 QTEST_MAIN(TestDiagnostics)

@@ -95,20 +95,24 @@ std::optional<QString> PortalFileChooser::localPathOf(const QStringList &uris)
     return path;
 }
 
-QCoro::Task<std::optional<QString>>
-PortalFileChooser::_askFallback(FileChooser *fallback, QString title, QString suggestedName)
+QCoro::Task<std::optional<QString>> PortalFileChooser::_askFallback(FileChooser *fallback,
+                                                                    QString title,
+                                                                    QString suggestedName,
+                                                                    QLocale language)
 {
     if (!fallback)
         co_return std::nullopt;
-    co_return co_await fallback->saveFile(title, suggestedName);
+    co_return co_await fallback->saveFile(title, suggestedName, language);
 }
 
-QCoro::Task<std::optional<QString>> PortalFileChooser::saveFile(QString title,
-                                                                QString suggestedName)
+// The portal's dialog speaks the desktop's language; only the fallback
+// takes the app's.
+QCoro::Task<std::optional<QString>>
+PortalFileChooser::saveFile(QString title, QString suggestedName, QLocale language)
 {
     FileChooser *fallback = _fallback.get();
     if (!_bus.isConnected())
-        co_return co_await _askFallback(fallback, title, suggestedName);
+        co_return co_await _askFallback(fallback, title, suggestedName, language);
     const QString token = QStringLiteral("velquin%1").arg(++_requests);
     // Listening before the call: the answer may come before the call returns.
     PortalResponse response(_bus, requestPath(_bus, token));
@@ -122,7 +126,7 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::saveFile(QString title,
     const QDBusPendingReply<QDBusObjectPath> handle = watcher;
     if (handle.isError()) {
         // No portal on this desktop: the fallback asks.
-        co_return co_await _askFallback(fallback, title, suggestedName);
+        co_return co_await _askFallback(fallback, title, suggestedName, language);
     }
     response.listen(handle.value().path());
     if (!response.answer)

@@ -15,14 +15,15 @@ public:
     PortalFileChooser(QDBusConnection bus, std::unique_ptr<FileChooser> fallback);
     ~PortalFileChooser() override;
 
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                                 QLocale language) override;
 
     // The local path of the first URL of a portal's answer, if it is one.
     static std::optional<QString> localPathOf(const QStringList &uris);
 
 private:
-    static QCoro::Task<std::optional<QString>> _askFallback(FileChooser *fallback, QString title,
-                                                            QString suggestedName);
+    static QCoro::Task<std::optional<QString>>
+    _askFallback(FileChooser *fallback, QString title, QString suggestedName, QLocale language);
 
     QDBusConnection _bus;
     std::unique_ptr<FileChooser> _fallback;

@@ -137,8 +137,11 @@ QCoro::Task<> DiagnosticsView::_export()
     const QString name =
         QStringLiteral("velquin-diagnostics-%1.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QLocale language(text.lang() == AppLang::zh ? QLocale::Chinese : QLocale::English,
+                           text.lang() == AppLang::zh ? QLocale::China : QLocale::UnitedStates);
     const std::optional<QString> path = co_await chooser->saveFile(
-        text.pick(QStringLiteral("导出诊断信息"), QStringLiteral("Export diagnostics")), name);
+        text.pick(QStringLiteral("导出诊断信息"), QStringLiteral("Export diagnostics")), name,
+        language);
     if (!self)
         co_return;
     if (!path) {
