@@ -9,6 +9,7 @@
 #include "ui/view_providers.h"
 
 #include <QJsonObject>
+#include <QQuickItem>
 #include <optional>
 
 // The sign-in screen in each of its states, and onboarding after it.
@@ -36,14 +37,20 @@ AuthForm *form(SceneWorld &w)
     return w.views()->auth();
 }
 
-// Signed out, the sign-up tab with a code sent to a new address.
-QCoro::Task<> codeSent(SceneWorld &w)
+// Signed out, the sign-up tab with a new address typed in.
+QCoro::Task<> signUp(SceneWorld &w)
 {
-    w.backend.answer("POST", codePath, FakeAnswer::text(204, {}));
     co_await w.launch();
     co_await w.untilShown(QStringLiteral("注册"));
     form(w)->selectTab(true);
     form(w)->setEmail(newEmail);
+}
+
+// As above, with a code sent to that address.
+QCoro::Task<> codeSent(SceneWorld &w)
+{
+    w.backend.answer("POST", codePath, FakeAnswer::text(204, {}));
+    co_await signUp(w);
     form(w)->sendCode();
     co_await w.until([&] { return form(w)->codeSent(); }, QStringLiteral("the code sent"));
 }
@@ -89,6 +96,7 @@ QCoro::Task<> onboarding(SceneWorld &w, int page)
 }
 
 const SceneList scenes{
+    {QStringLiteral("sign-up"), [](SceneWorld &w) { return signUp(w); }},
     {QStringLiteral("sign-up-code-sent"),
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await codeSent(w);
@@ -127,6 +135,13 @@ const SceneList scenes{
     {QStringLiteral("onboarding-1"), [](SceneWorld &w) { return onboarding(w, 0); }},
     {QStringLiteral("onboarding-2"), [](SceneWorld &w) { return onboarding(w, 1); }},
     {QStringLiteral("onboarding-3"), [](SceneWorld &w) { return onboarding(w, 2); }},
+    // The skip button as Tab leaves it: its focus ring near the window's corner.
+    {QStringLiteral("onboarding-skip-focused"), [](SceneWorld &w) { return onboarding(w, 0); },
+     [](SceneWorld &w) -> QCoro::Task<> {
+         QQuickItem *skip = co_await w.untilShown(w.variant().zh ? QStringLiteral("跳过")
+                                                                 : QStringLiteral("Skip"));
+         skip->forceActiveFocus(Qt::TabFocusReason);
+     }},
 };
 
 } // namespace

@@ -41,10 +41,18 @@ def log_of(s, ui):
 def sign_up_and_onboarding_reach_the_connect_page(s):
     ui = s.launch()
     ui.press("page tab", "注册")
-    ui.type_into("text", "邮箱", EMAIL)
+    email = ui.type_into("text", "邮箱", EMAIL)
+    before = ui.settled_extents(email)
+    code_field = ui.find("text", "邮箱验证码")
+    code_before = ui.settled_extents(code_field)
     ui.press("push button", "发送验证码")
     ui.find("label", "验证码已发送至 " + EMAIL)
     ui.find("push button", "重新发送")
+    # The notice opens room under the e-mail; the form above it stays put
+    # (the field narrows, as "Resend" is shorter than "Send code").
+    assert ui.settled_extents(code_field)[1] > code_before[1], "the notice took no room"
+    after = ui.extents(email)
+    assert after[:2] == before[:2], f"the e-mail field moved: {before} -> {after}"
     code = s.server.sign_up_code(EMAIL)
     ui.type_into("text", "邮箱验证码", code)
     ui.press("push button", "下一步")
@@ -81,10 +89,14 @@ def connect_shows_live_latency_and_disconnects(s):
     ui = s.launch()
     reach_connect_page(ui)
     ui.find("label", OFF)
+    off = ui.settled_extents(ui.find("push button", CONNECT))
     ui.press("push button", CONNECT)
     ui.find("label", ON)
     ui.find("label", re.compile(r"延迟 \d+ ms"))
     ui.find("label", re.compile(r"下载 .+"))
+    # The speed row fades in where its room was kept: the button stays put.
+    on = ui.settled_extents(ui.find("push button", CONNECT))
+    assert on == off, f"the connect button moved when connected: {off} -> {on}"
     ui.press("push button", CONNECT)
     ui.find("label", OFF)
     ui.wait_gone("label", re.compile(r"延迟 .*"))
@@ -150,8 +162,13 @@ def cancel_ends_a_stuck_attempt(s):
         s.server.stop_node(node["id"])
     ui = s.launch()
     reach_connect_page(ui)
+    off = ui.settled_extents(ui.find("push button", CONNECT))
     ui.press("push button", CONNECT)
     ui.find("label", "连接中…")
+    ui.find("push button", "取消")
+    # The cancel opens under the caption; the button above it stays put.
+    connecting = ui.settled_extents(ui.find("push button", CONNECT))
+    assert connecting == off, f"the connect button moved while connecting: {off} -> {connecting}"
     ui.press("push button", "取消")
     ui.find("label", OFF, seconds=5)
     ui.wait_gone("push button", "取消", seconds=5)

@@ -8,6 +8,7 @@ asynchronously.
 """
 import re
 import subprocess
+import time
 
 import gi
 
@@ -167,6 +168,27 @@ class VelquinUi:
         """A left click at a point of the screen."""
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
                        env=self.desktop.env, check=True, timeout=30)
+
+    @staticmethod
+    def extents(node):
+        """Where the element stands on the screen: (x, y, width, height)."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def settled_extents(self, node, seconds=PATIENCE):
+        """The element's extents once a fade or slide has run: two reads a
+        moment apart agree."""
+        last = [None]
+
+        def still():
+            now = self.extents(node)
+            if now == last[0]:
+                return now
+            last[0] = now
+            time.sleep(0.3)
+            return None
+
+        return Deadline(seconds).wait_for(still, f"{node.name!r} to stop moving")
 
     @staticmethod
     def focused(node):

@@ -17,6 +17,11 @@ Item {
     property real cardIn: 0
     property real captionIn: 0
 
+    // The banner's text, kept while the banner fades out after a clear.
+    property string lastError
+    readonly property string error: form.error
+    onErrorChanged: if (error.length > 0) lastError = error
+
     ParallelAnimation {
         running: true
 
@@ -71,8 +76,14 @@ Item {
         ColumnLayout {
             id: column
 
+            // Centred without the notices that come and go, so one opening
+            // leaves the hero and the tabs where they are; a window too short
+            // for the whole form moves it up just enough to show it.
+            readonly property real steadyHeight: implicitHeight - errorRoom.taken - noticeRoom.taken
+
             anchors.horizontalCenter: parent.horizontalCenter
-            y: Math.max(screen.edge, (parent.height - implicitHeight) / 2)
+            y: Math.max(screen.edge, Math.min((parent.height - steadyHeight) / 2,
+                                              parent.height - screen.edge - implicitHeight))
             width: Math.min(420, screen.width - 40)
             spacing: screen.compact ? 14 : 22
 
@@ -135,90 +146,127 @@ Item {
                         width: parent.width - 48
                         spacing: 16
 
-                        AuthTabs {
+                        // The tabs, and under them the last failure; its text
+                        // stays while it fades out.
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            app: screen.app
-                        }
+                            spacing: 0
 
-                        // The last failure.
-                        Rectangle {
-                            Layout.fillWidth: true
-                            visible: screen.form.error.length > 0
-                            implicitHeight: errorText.implicitHeight + 20
-                            radius: 10
-                            color: Theme.scheme.dangerSoft
-                            border.width: 1
-                            border.color: Theme.scheme.danger
-                            Accessible.role: Accessible.AlertMessage
-                            Accessible.name: screen.form.error
-
-                            Icon {
-                                id: alertIcon
-
-                                x: 12
-                                y: 11
-                                width: 18
-                                height: 18
-                                name: "circle-alert"
-                                color: Theme.scheme.danger
+                            AuthTabs {
+                                Layout.fillWidth: true
+                                app: screen.app
                             }
 
-                            VelquinLabel {
-                                id: errorText
+                            NoticeRoom {
+                                id: errorRoom
 
-                                objectName: "authError"
-                                anchors.left: alertIcon.right
-                                anchors.leftMargin: 8
-                                anchors.right: parent.right
-                                anchors.rightMargin: 12
-                                y: 10
-                                text: screen.form.error
-                                textStyle: VelquinText.sm
-                                color: Theme.scheme.danger
-                                wrapMode: Text.Wrap
-                            }
-                        }
+                                shown: screen.form.error.length > 0
+                                gap: cardColumn.spacing
 
-                        // The e-mail: every step but the sign-up password.
-                        VelquinFieldBox {
-                            Layout.fillWidth: true
-                            visible: !screen.form.signUpTab || screen.form.registerStep === 0
-                            label: screen.app.text.pick("邮箱", "Email")
-                            leadingIcon: "mail"
-                            focused: emailInput.activeFocus
+                                Rectangle {
+                                    width: parent.width
+                                    implicitHeight: errorText.implicitHeight + 20
+                                    radius: 10
+                                    color: Theme.scheme.dangerSoft
+                                    border.width: 1
+                                    border.color: Theme.scheme.danger
+                                    Accessible.role: Accessible.AlertMessage
+                                    Accessible.name: errorText.text
 
-                            Item {
-                                width: parent.width
-                                implicitHeight: emailInput.implicitHeight
+                                    Icon {
+                                        id: alertIcon
 
-                                VelquinInput {
-                                    id: emailInput
+                                        x: 12
+                                        y: 11
+                                        width: 18
+                                        height: 18
+                                        name: "circle-alert"
+                                        color: Theme.scheme.danger
+                                    }
 
-                                    objectName: "emailInput"
-                                    width: parent.width - (sendCode.visible ? sendCode.width + 6 : 0)
-                                    text: screen.form.email
-                                    placeholderText: screen.app.text.pick("你的邮箱地址", "you@example.com")
-                                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                                    Accessible.name: screen.app.text.pick("邮箱", "Email")
-                                    onTextEdited: screen.form.email = text
-                                    onAccepted: {
-                                        if (screen.form.signUpTab)
-                                            screen.form.submitEmail();
-                                        else
-                                            logInPassword.textInput.forceActiveFocus();
+                                    VelquinLabel {
+                                        id: errorText
+
+                                        objectName: "authError"
+                                        anchors.left: alertIcon.right
+                                        anchors.leftMargin: 8
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 12
+                                        y: 10
+                                        text: screen.lastError
+                                        textStyle: VelquinText.sm
+                                        color: Theme.scheme.danger
+                                        wrapMode: Text.Wrap
                                     }
                                 }
+                            }
+                        }
 
-                                TextAction {
-                                    id: sendCode
+                        // The e-mail: every step but the sign-up password; on
+                        // sign-up, where the code went under it.
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            visible: !screen.form.signUpTab || screen.form.registerStep === 0
+                            spacing: 0
 
-                                    objectName: "sendCode"
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: screen.form.signUpTab
-                                    enabled: screen.form.sendCodeEnabled
-                                    text: screen.form.sendCodeLabel
-                                    onClicked: screen.form.sendCode()
+                            VelquinFieldBox {
+                                Layout.fillWidth: true
+                                label: screen.app.text.pick("邮箱", "Email")
+                                leadingIcon: "mail"
+                                focused: emailInput.activeFocus
+
+                                Item {
+                                    width: parent.width
+                                    implicitHeight: emailInput.implicitHeight
+
+                                    VelquinInput {
+                                        id: emailInput
+
+                                        objectName: "emailInput"
+                                        width: parent.width - (sendCode.visible ? sendCode.width + 6 : 0)
+                                        text: screen.form.email
+                                        placeholderText: screen.app.text.pick("你的邮箱地址", "you@example.com")
+                                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                        Accessible.name: screen.app.text.pick("邮箱", "Email")
+                                        onTextEdited: screen.form.email = text
+                                        onAccepted: {
+                                            if (screen.form.signUpTab)
+                                                screen.form.submitEmail();
+                                            else
+                                                logInPassword.textInput.forceActiveFocus();
+                                        }
+                                    }
+
+                                    TextAction {
+                                        id: sendCode
+
+                                        objectName: "sendCode"
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: screen.form.signUpTab
+                                        enabled: screen.form.sendCodeEnabled
+                                        text: screen.form.sendCodeLabel
+                                        onClicked: screen.form.sendCode()
+                                    }
+                                }
+                            }
+
+                            NoticeRoom {
+                                id: noticeRoom
+
+                                visible: screen.form.signUpTab
+                                shown: screen.form.codeSent
+                                gap: 8
+
+                                VelquinLabel {
+                                    objectName: "codeSentNotice"
+                                    width: parent.width
+                                    text: screen.form.codeSentNotice
+                                    textStyle: VelquinText.caption
+                                    color: Theme.scheme.success
+                                    elide: Text.ElideRight
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -262,19 +310,6 @@ Item {
                             Layout.fillWidth: true
                             visible: screen.form.signUpTab && screen.form.registerStep === 0
                             spacing: 16
-
-                            VelquinLabel {
-                                objectName: "codeSentNotice"
-                                Layout.fillWidth: true
-                                Layout.topMargin: -8
-                                visible: screen.form.codeSent
-                                text: screen.form.codeSentNotice
-                                textStyle: VelquinText.caption
-                                color: Theme.scheme.success
-                                elide: Text.ElideRight
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                            }
 
                             VelquinFieldBox {
                                 Layout.fillWidth: true

@@ -43,7 +43,18 @@ Item {
     }
 
     component Caption: ColumnLayout {
-        spacing: 8
+        id: caption
+
+        // What the message and the cancel add while they show: the button is
+        // placed without them, so it stays put when they come and go.
+        readonly property real transientHeight: messageRoom.taken + cancelRoom.taken
+        // The message's text, kept while it fades out.
+        property string lastMessage
+        readonly property string message: page.connection.message
+
+        onMessageChanged: if (message.length > 0) lastMessage = message
+        Component.onCompleted: lastMessage = message
+        spacing: 0
 
         VelquinLabel {
             objectName: "connectCaption"
@@ -58,41 +69,57 @@ Item {
             Accessible.name: text
         }
 
-        VelquinLabel {
-            objectName: "connectMessage"
-            Layout.fillWidth: true
-            visible: page.connection.message.length > 0
-            horizontalAlignment: Text.AlignHCenter
-            text: page.connection.message
-            textStyle: VelquinText.sm
-            color: Theme.scheme.danger
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+        NoticeRoom {
+            id: messageRoom
+
+            shown: caption.message.length > 0
+            gap: 8
+
+            VelquinLabel {
+                objectName: "connectMessage"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: caption.lastMessage
+                textStyle: VelquinText.sm
+                color: Theme.scheme.danger
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
         }
 
         // The button ignores taps while connecting; this gives the attempt up.
-        TextAction {
-            objectName: "cancelConnect"
-            Layout.alignment: Qt.AlignHCenter
-            visible: page.connection.phase === ConnectionView.Connecting
-            text: page.app.text.pick("取消", "Cancel")
-            onClicked: page.connection.cancel()
+        NoticeRoom {
+            id: cancelRoom
+
+            shown: page.connection.phase === ConnectionView.Connecting
+            gap: 8
+
+            TextAction {
+                objectName: "cancelConnect"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: page.app.text.pick("取消", "Cancel")
+                onClicked: page.connection.cancel()
+            }
         }
     }
 
-    // Desktop: a centred, scrollable column.
+    // Desktop: a centred, scrollable column. The speed row's room is kept in
+    // every phase and the row fades in, so nothing moves when it comes.
     Flickable {
+        id: desktopPage
+
         anchors.fill: parent
         visible: !page.connection.loading && page.desktop
-        contentHeight: Math.max(height, desktopColumn.implicitHeight + 64)
+        contentHeight: Math.max(height, desktopColumn.y + desktopColumn.implicitHeight + 32)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: desktopColumn
 
-            anchors.centerIn: parent
+            x: (parent.width - width) / 2
+            y: Math.max(32, (desktopPage.height - (implicitHeight - desktopCaption.transientHeight)) / 2)
             width: Math.min(parent.width - 64, 520)
             spacing: 22
 
@@ -110,6 +137,8 @@ Item {
             }
 
             Caption {
+                id: desktopCaption
+
                 Layout.fillWidth: true
             }
 
@@ -122,7 +151,7 @@ Item {
             SpeedRow {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
-                visible: page.connected
+                shown: page.connected
                 app: page.app
             }
         }
@@ -162,38 +191,50 @@ Item {
                 height: Math.max(parent.height, implicitHeight)
                 spacing: 16
 
+                // The button and caption centred in the free space, placed
+                // without the caption's message and cancel, so those hang
+                // below without moving the button.
                 Item {
-                    Layout.fillHeight: true
-                }
+                    id: stage
 
-                ConnectButton {
-                    objectName: "connectButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    size: 208
-                    phase: page.connection.phase
-                    label: page.app.text.connectNow
-                    secureLabel: page.app.text.secure
-                    elapsed: page.connection.elapsed
-                    Accessible.description: page.shortcutHint
-                    onClicked: page.connection.toggle()
-                }
+                    readonly property real steadyHeight: mobileButton.height + mobileCaption.anchors.topMargin
+                                                         + mobileCaption.implicitHeight - mobileCaption.transientHeight
 
-                Caption {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    Layout.topMargin: 14
-                }
-
-                Item {
                     Layout.fillHeight: true
+                    implicitHeight: mobileButton.height + mobileCaption.anchors.topMargin
+                                    + mobileCaption.implicitHeight + 32
+
+                    ConnectButton {
+                        id: mobileButton
+
+                        objectName: "connectButton"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: Math.max(16, (stage.height - stage.steadyHeight) / 2)
+                        size: 208
+                        phase: page.connection.phase
+                        label: page.app.text.connectNow
+                        secureLabel: page.app.text.secure
+                        elapsed: page.connection.elapsed
+                        Accessible.description: page.shortcutHint
+                        onClicked: page.connection.toggle()
+                    }
+
+                    Caption {
+                        id: mobileCaption
+
+                        anchors.top: mobileButton.bottom
+                        anchors.topMargin: 30
+                        x: 24
+                        width: stage.width - 48
+                    }
                 }
 
                 SpeedRow {
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
-                    visible: page.connected
+                    shown: page.connected
                     app: page.app
                 }
 

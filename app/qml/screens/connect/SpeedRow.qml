@@ -4,11 +4,13 @@ import Velquin
 import Velquin.Controls
 
 // Download, upload and latency while connected: three equal tiles. The tiles
-// stay; only their figures change each second.
-RowLayout {
-    id: row
+// stay; only their figures change each second. The row keeps its room while
+// hidden and fades in and out, so the page around it never moves.
+Item {
+    id: room
 
     required property ViewProviders app
+    property bool shown: false
 
     component SpeedTile: Item {
         id: tile
@@ -88,26 +90,43 @@ RowLayout {
         }
     }
 
-    spacing: 10
+    implicitHeight: row.implicitHeight
 
-    SpeedTile {
-        icon: "arrow-down"
-        label: row.app.text.pick("下载", "Down")
-        value: row.app.connection.downValue
-        unit: row.app.connection.downUnit
-    }
+    RowLayout {
+        id: row
 
-    SpeedTile {
-        icon: "arrow-up"
-        label: row.app.text.pick("上传", "Up")
-        value: row.app.connection.upValue
-        unit: row.app.connection.upUnit
-    }
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 10
+        opacity: room.shown ? 1 : 0
+        visible: opacity > 0
 
-    SpeedTile {
-        icon: "activity"
-        label: row.app.text.pick("延迟", "Ping")
-        value: row.app.connection.pingValue
-        unit: "ms"
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        SpeedTile {
+            icon: "arrow-down"
+            label: room.app.text.pick("下载", "Down")
+            value: room.app.connection.downValue
+            unit: room.app.connection.downUnit
+        }
+
+        SpeedTile {
+            icon: "arrow-up"
+            label: room.app.text.pick("上传", "Up")
+            value: room.app.connection.upValue
+            unit: room.app.connection.upUnit
+        }
+
+        SpeedTile {
+            icon: "activity"
+            label: room.app.text.pick("延迟", "Ping")
+            value: room.app.connection.pingValue
+            unit: "ms"
+        }
     }
 }
