@@ -29,6 +29,8 @@ class TestNodesView : public QObject {
 private slots:
     void disconnectedChoosingPicksAtOnce();
     void connectedChoosingAsksFirst();
+    void openQuestionFollowsTheLanguage_data();
+    void openQuestionFollowsTheLanguage();
     void confirmedSwitchReconnectsToTheNewChoice();
     void downNodeCannotBeChosen();
     void openingRefreshesAndLeavingDropsTheQuery();
@@ -81,6 +83,49 @@ void TestNodesView::connectedChoosingAsksFirst()
     QCOMPARE(fixture.providers->selectedNodeCodeProvider()->state(), QStringLiteral("US"));
     QCOMPARE(fixture.starts().size(), 1);
     QCOMPARE(fixture.phase(), VpnPhase::on);
+}
+
+void TestNodesView::openQuestionFollowsTheLanguage_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("zh");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("node") << u"JP"_s << u"切换到「JP」?"_s << u"Switch to JP?"_s;
+    QTest::newRow("smart select") << QString() << u"切换到「智能选择」?"_s
+                                  << u"Switch to Smart select?"_s;
+}
+
+// A question left open over a switch of language reads in the new one.
+void TestNodesView::openQuestionFollowsTheLanguage()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, zh);
+    QFETCH(QString, en);
+    ConnectionFixture fixture;
+    fixture.providers->selectedNodeCodeProvider()->select(QStringLiteral("US"));
+    QVERIFY(fixture.connectAndGoOn());
+    NodesView view(fixture.providers.get());
+    if (region.isEmpty())
+        view.chooseSmart();
+    else
+        view.chooseNode(rowOf(view, region));
+    QCOMPARE(view.confirmTitle(), zh);
+    QSignalSpy retitled(&view, &NodesView::confirmTitleChanged);
+
+    fixture.providers->localeProvider()->set(AppLang::en);
+    QCOMPARE(view.confirmTitle(), en);
+    QCOMPARE(retitled.size(), 1);
+    fixture.providers->localeProvider()->set(AppLang::zh);
+    QCOMPARE(view.confirmTitle(), zh);
+    QCOMPARE(retitled.size(), 2);
+    QVERIFY(view.confirming());
+
+    // Answered, the question is gone and a switch of language tells nothing.
+    view.answerSwitch(false);
+    retitled.clear();
+    fixture.providers->localeProvider()->set(AppLang::en);
+    QCOMPARE(retitled.size(), 0);
+    QCOMPARE(fixture.providers->selectedNodeCodeProvider()->state(), QStringLiteral("US"));
 }
 
 void TestNodesView::confirmedSwitchReconnectsToTheNewChoice()

@@ -47,6 +47,8 @@ NodesView::NodesView(Providers *providers, QObject *parent)
     connect(text, &AppTextHolder::changed, this, [this, text] {
         _catalogue->setText(text->state());
         _updateEmptyNote();
+        if (confirming())
+            emit confirmTitleChanged();
     });
     connect(providers->isSmartSelectProvider(), &SmartSelectHolder::changed, this,
             &NodesView::smartSelectChanged);
@@ -160,7 +162,7 @@ void NodesView::chooseNode(int row)
     const Node &node = _catalogue->node(source);
     if (node.isDown())
         return;
-    _onSelect(node.region, _catalogue->name(source));
+    _onSelect(node.region, {node.nameZh, node.nameEn});
 }
 
 bool NodesView::byLatency() const
@@ -183,18 +185,22 @@ void NodesView::setFavourite(int row, bool favourite)
 
 void NodesView::chooseSmart()
 {
-    _onSelect(smartCode, _providers->appTextProvider()->state().smartSelect());
+    _onSelect(smartCode, TextPair::of(&AppText::smartSelect));
 }
 
-void NodesView::_onSelect(const QString &code, const QString &name)
+void NodesView::_onSelect(const QString &code, const TextPair &name)
 {
     if (_providers->connectionProvider()->state().phase == VpnPhase::off) {
         _pick(code);
         return;
     }
-    const AppText &text = _providers->appTextProvider()->state();
-    _setPending(code, text.pick(QStringLiteral("切换到「") + name + QStringLiteral("」?"),
-                                QStringLiteral("Switch to ") + name + QStringLiteral("?")));
+    _setPending(code, {QStringLiteral("切换到「") + name.zh + QStringLiteral("」?"),
+                       QStringLiteral("Switch to ") + name.en + QStringLiteral("?")});
+}
+
+QString NodesView::confirmTitle() const
+{
+    return _confirmTitle.in(_providers->appTextProvider()->state().lang());
 }
 
 void NodesView::answerSwitch(bool confirmed)
@@ -212,13 +218,16 @@ void NodesView::_pick(const QString &code)
     emit picked();
 }
 
-void NodesView::_setPending(const QString &code, const QString &title)
+void NodesView::_setPending(const QString &code, const TextPair &title)
 {
     if (code == _pendingCode && title == _confirmTitle)
         return;
+    const bool wasConfirming = confirming();
     _pendingCode = code;
     _confirmTitle = title;
-    emit confirmingChanged();
+    if (confirming() != wasConfirming)
+        emit confirmingChanged();
+    emit confirmTitleChanged();
 }
 
 QString NodesView::flagSource(const QString &region, int size) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -27,9 +29,10 @@ class NodesView : public QObject {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(bool smartSelect READ smartSelect NOTIFY smartSelectChanged)
-    // A switch of node waits for an answer; the title names the node.
+    // A switch of node waits for an answer; the title names the node, in
+    // the language of the moment.
     Q_PROPERTY(bool confirming READ confirming NOTIFY confirmingChanged)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmingChanged)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmTitleChanged)
     // What stands where no row does: why the list is empty (nothing loaded,
     // nothing offered, nothing matching the search), "" while rows show or
     // the first load runs; failed when the load failed and a retry helps.
@@ -50,7 +53,7 @@ public:
     bool refreshing() const { return _refreshing; }
     bool smartSelect() const;
     bool confirming() const { return !_pendingCode.isEmpty(); }
-    QString confirmTitle() const { return _confirmTitle; }
+    QString confirmTitle() const;
     QString emptyNote() const { return _emptyNote; }
     bool failed() const { return _failed; }
     bool byLatency() const;
@@ -76,6 +79,7 @@ signals:
     void refreshingChanged();
     void smartSelectChanged();
     void confirmingChanged();
+    void confirmTitleChanged();
     void emptyNoteChanged();
     void byLatencyChanged();
     // A node or smart select was chosen; the shell goes back to connecting.
@@ -83,10 +87,10 @@ signals:
 
 private:
     QCoro::Task<> _refresh();
-    void _onSelect(const QString &code, const QString &name);
+    void _onSelect(const QString &code, const TextPair &name);
     void _pick(const QString &code);
     void _setRefreshing(bool refreshing);
-    void _setPending(const QString &code, const QString &title);
+    void _setPending(const QString &code, const TextPair &title);
     void _updateEmptyNote();
 
     Providers *_providers;
@@ -96,7 +100,7 @@ private:
     int _openPages = 0;
     bool _refreshing = false;
     QString _pendingCode;
-    QString _confirmTitle;
+    TextPair _confirmTitle;
     QString _emptyNote;
     bool _failed = false;
 };
