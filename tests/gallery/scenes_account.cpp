@@ -12,6 +12,7 @@
 #include "ui/view_providers.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <algorithm>
 
 // The account page and its sign-out question, the devices screen, settings
@@ -24,6 +25,21 @@ QCoro::Task<> openPage(SceneWorld &w, QString page, QString zh, QString en)
     co_await w.launch(SceneWorld::Start::signedIn);
     w.views()->nav()->open(page);
     co_await w.untilShown(w.variant().zh ? zh : en);
+}
+
+// The first shown item of that object name below root, in the items' tree
+// (a delegate's QObject parent is not the item it stands in).
+QQuickItem *firstShown(QQuickItem *root, const QString &objectName)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem *found = firstShown(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 const SceneList scenes{
@@ -46,6 +62,27 @@ const SceneList scenes{
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await openPage(w, QStringLiteral("contact"), QStringLiteral("Telegram"),
                            QStringLiteral("Telegram"));
+     }},
+    // A finger held on the first channel: on the phone its ripple fills the card.
+    {QStringLiteral("contact-channel-pressed"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         co_await openPage(w, QStringLiteral("contact"), QStringLiteral("Telegram"),
+                           QStringLiteral("Telegram"));
+     },
+     [](SceneWorld &w) -> QCoro::Task<> {
+         QQuickItem *card = nullptr;
+         co_await w.until(
+             [&] {
+                 card = firstShown(w.window()->contentItem(), QStringLiteral("contactChannel"));
+                 return card != nullptr;
+             },
+             QStringLiteral("a channel card"));
+         // The finger of the previous picture lifts first, off the card, so
+         // the card is not clicked and opens nothing.
+         if (card->property("pressed").toBool())
+             QTest::mouseRelease(w.window(), Qt::LeftButton, {}, QPoint(1, 1));
+         const QPointF point = card->mapToScene(QPointF(card->width() / 4, card->height() / 2));
+         QTest::mousePress(w.window(), Qt::LeftButton, {}, point.toPoint());
      }},
     {QStringLiteral("settings-update-checking"),
      [](SceneWorld &w) -> QCoro::Task<> {

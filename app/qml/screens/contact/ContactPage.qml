@@ -58,6 +58,13 @@ SubScaffold {
                     border.color: card.visualFocus ? Theme.scheme.focusRing
                                                    : !page.embedded && channel.highlighted
                                                      ? Theme.scheme.accentBorder : Theme.scheme.border
+
+                    // The phone's touch feedback; the desktop has its hover.
+                    TouchRipple {
+                        visible: !page.embedded
+                        control: card
+                        radius: face.radius
+                    }
                 }
 
                 // The whole card opens the channel; the copy button sits on it.
