@@ -40,6 +40,15 @@ class Session:
         ui.application()
         return ui
 
+    def launch_home(self):
+        """Starts velquin over a stored session, waits for the home shell's
+        sidebar and gives the window the keyboard."""
+        self.store_session()
+        ui = self.launch()
+        ui.find("page tab list", "导航")
+        ui.take_keyboard()
+        return ui
+
     def start(self, *args):
         """Starts velquin without waiting for it (a second instance that hands over and ends)."""
         return self.desktop.start_velquin(*args)

@@ -10,19 +10,13 @@ SIDEBAR = ["连接", "节点", "统计", "设置", "联系我们", "我的"]
 MENU = "更多操作"
 
 
-def start(ui):
-    """Gives the window the keyboard once the first screen is up."""
-    ui.wait_window(True)
-    ui.focus_window()
-
-
 @scenario
 def sign_in_by_keyboard_alone(s):
     s.server.create_account(EMAIL, PASSWORD)
     s.desktop.keyring_store("velquin_onboarded", "1")
     ui = s.launch()
     ui.find("page tab", "登录")
-    start(ui)
+    ui.take_keyboard()
     # Typing starts in the empty e-mail field, without a Tab.
     ui.wait_focus("text", "邮箱")
     ui.type_focused(EMAIL)
@@ -40,10 +34,7 @@ def sign_in_by_keyboard_alone(s):
 
 @scenario
 def connect_page_connects_in_one_chord(s):
-    s.store_session(EMAIL, PASSWORD)
-    ui = s.launch()
-    ui.find("page tab list", "导航")
-    start(ui)
+    ui = s.launch_home()
     button = ui.find("push button", "点击连接")
     assert "Ctrl+Enter" in button.description, "the button does not name its shortcut"
     ui.key("ctrl+Return")
@@ -54,10 +45,7 @@ def connect_page_connects_in_one_chord(s):
 
 @scenario
 def device_menu_opens_and_closes_by_keyboard(s):
-    s.store_session(EMAIL, PASSWORD)
-    ui = s.launch()
-    ui.find("page tab list", "导航")
-    start(ui)
+    ui = s.launch_home()
     ui.tab_to("page tab", "我的")
     ui.key("Return")
     ui.find("heading", "我的")

@@ -323,6 +323,12 @@ class VelquinUi:
         finally:
             screen.close()
 
+    def take_keyboard(self):
+        """Waits for the window and gives it the keyboard, as a user's click
+        on it would: keys reach only an active window."""
+        self.wait_window(True)
+        self.focus_window()
+
     def focus_window(self):
         """Gives the shown window the keyboard; under Xvfb no window manager does."""
         screen, windows = self._windows()
