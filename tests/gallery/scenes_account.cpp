@@ -70,17 +70,13 @@ const SceneList scenes{
                            QStringLiteral("Telegram"));
      },
      [](SceneWorld &w) -> QCoro::Task<> {
-         QQuickItem *card = nullptr;
-         co_await w.until(
-             [&] {
-                 card = firstShown(w.window()->contentItem(), QStringLiteral("contactChannel"));
-                 return card != nullptr;
-             },
-             QStringLiteral("a channel card"));
-         // The finger of the previous picture lifts first, off the card, so
-         // the card is not clicked and opens nothing.
-         if (card->property("pressed").toBool())
-             QTest::mouseRelease(w.window(), Qt::LeftButton, {}, QPoint(1, 1));
+         // The finger of the previous picture lifts first, off the cards so
+         // that none is clicked, and the page settles in the new variant.
+         QTest::mouseRelease(w.window(), Qt::LeftButton, {}, QPoint(1, 1));
+         co_await w.settledPicture();
+         QQuickItem *card = firstShown(w.window()->contentItem(), QStringLiteral("contactChannel"));
+         if (!card)
+             throw SceneError(QStringLiteral("no channel card shown"));
          const QPointF point = card->mapToScene(QPointF(card->width() / 4, card->height() / 2));
          QTest::mousePress(w.window(), Qt::LeftButton, {}, point.toPoint());
      }},
