@@ -11,15 +11,15 @@ QString hex(quint32 value)
     return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
 }
 
-QString nodeSets(const QList<QHostAddress> &nodes)
+QString addressSets(const QString &name, const QList<QHostAddress> &addresses)
 {
     QStringList v4;
     QStringList v6;
-    for (const QHostAddress &node : nodes) {
-        if (node.protocol() == QAbstractSocket::IPv4Protocol)
-            v4.append(node.toString());
-        else if (node.protocol() == QAbstractSocket::IPv6Protocol)
-            v6.append(node.toString());
+    for (const QHostAddress &address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            v4.append(address.toString());
+        else if (address.protocol() == QAbstractSocket::IPv6Protocol)
+            v6.append(address.toString());
     }
     const auto set = [](const QString &name, const QString &type, const QStringList &elements) {
         QString text = QStringLiteral("  set %1 { type %2;").arg(name, type);
@@ -27,12 +27,24 @@ QString nodeSets(const QList<QHostAddress> &nodes)
             text += QStringLiteral(" elements = { %1 };").arg(elements.join(QStringLiteral(", ")));
         return text + QStringLiteral(" }\n");
     };
-    return set(QStringLiteral("nodes4"), QStringLiteral("ipv4_addr"), v4) +
-           set(QStringLiteral("nodes6"), QStringLiteral("ipv6_addr"), v6);
+    return set(name + QLatin1Char('4'), QStringLiteral("ipv4_addr"), v4) +
+           set(name + QLatin1Char('6'), QStringLiteral("ipv6_addr"), v6);
+}
+
+QString nodeSets(const QList<QHostAddress> &nodes)
+{
+    return addressSets(QStringLiteral("nodes"), nodes);
 }
 
 // The last chain before a packet leaves: what may go out at all.
-QString guardChain(const FirewallSettings &settings, bool engineAnywhere)
+//
+// Routes the user chose to go direct (smart routing) are honoured only while
+// the tunnel is on: then the engine's own traffic may go anywhere, the way
+// its routing says. Held (connecting, after a drop or the engine's death,
+// between two starts) only the engine's traffic to the nodes passes, and
+// the engine is not running then anyway, so nothing direct leaves.
+QString guardChain(const FirewallSettings &settings, bool engineAnywhere,
+                   const HoldAllowance &allowance = {})
 {
     const QString mark = hex(settings.engineMark);
     QString text = QStringLiteral("  chain guard {\n"
@@ -50,6 +62,10 @@ QString guardChain(const FirewallSettings &settings, bool engineAnywhere)
     } else {
         text += QStringLiteral("    meta mark %1 ip daddr @nodes4 accept\n").arg(mark);
         text += QStringLiteral("    meta mark %1 ip6 daddr @nodes6 accept\n").arg(mark);
+        // Any process, so the app can fetch the next configuration.
+        const QString port = QString::number(allowance.port);
+        text += QStringLiteral("    ip daddr @allow4 tcp dport %1 accept\n").arg(port);
+        text += QStringLiteral("    ip6 daddr @allow6 tcp dport %1 accept\n").arg(port);
     }
     return text + QStringLiteral("  }\n");
 }
@@ -65,9 +81,12 @@ QByteArray script(const FirewallSettings &settings, const QString &body)
 
 } // namespace
 
-QByteArray hold(const FirewallSettings &settings, const QList<QHostAddress> &nodes)
+QByteArray hold(const FirewallSettings &settings, const QList<QHostAddress> &nodes,
+               const HoldAllowance &allowance)
 {
-    return script(settings, nodeSets(nodes) + guardChain(settings, false));
+    return script(settings, nodeSets(nodes) +
+                                addressSets(QStringLiteral("allow"), allowance.addresses) +
+                                guardChain(settings, false, allowance));
 }
 
 QByteArray capture(const FirewallSettings &settings, const QList<QHostAddress> &nodes,

@@ -26,9 +26,11 @@ struct FirewallSettings {
 // kernel never holds a state between two. Pure text; no rule is set here.
 namespace FirewallScript {
 
-// Nothing leaves but loopback, the engine's traffic to nodes, and the
-// link's own housekeeping (neighbour discovery, DHCP).
-QByteArray hold(const FirewallSettings &settings, const QList<QHostAddress> &nodes);
+// Nothing leaves but loopback, the engine's traffic to nodes, TCP to the
+// allowance's addresses and port, and the link's own housekeeping
+// (neighbour discovery, DHCP).
+QByteArray hold(const FirewallSettings &settings, const QList<QHostAddress> &nodes,
+                const HoldAllowance &allowance);
 // All TCP and UDP to the engine at target; IPv6 too when the engine takes
 // it, else blocked; besides that, only what hold() lets through and the
 // engine's own traffic (to nodes, or direct where its routing says so).

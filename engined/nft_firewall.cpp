@@ -19,6 +19,27 @@ constexpr qsizetype maxNoteBytes = 64 * 1024;
 
 const QString killSwitchKey = QStringLiteral("killSwitch");
 const QString nodesKey = QStringLiteral("nodes");
+const QString allowKey = QStringLiteral("allow");
+const QString portKey = QStringLiteral("port");
+
+QJsonArray addressList(const QList<QHostAddress> &addresses)
+{
+    QJsonArray list;
+    for (const QHostAddress &address : addresses)
+        list.append(address.toString());
+    return list;
+}
+
+QList<QHostAddress> addressesOf(const QJsonValue &value)
+{
+    QList<QHostAddress> addresses;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QHostAddress address(entry.toString());
+        if (!address.isNull())
+            addresses.append(address);
+    }
+    return addresses;
+}
 
 } // namespace
 
@@ -28,13 +49,15 @@ NftFirewall::NftFirewall(FirewallSettings settings, QString stateDir)
 {
 }
 
-bool NftFirewall::hold(const QList<QHostAddress> &nodes)
+bool NftFirewall::hold(const QList<QHostAddress> &nodes, const HoldAllowance &allowance)
 {
     // The note first: a crash between the two leaves it saying hold.
-    if (!_writeNote(true, nodes) || !_apply(FirewallScript::hold(_settings, nodes)))
+    if (!_writeNote(true, nodes, allowance) ||
+        !_apply(FirewallScript::hold(_settings, nodes, allowance)))
         return false;
     _removeRoutes();
-    qCInfo(lcEngine) << "firewall: holding, only" << nodes.size() << "node addresses reachable";
+    qCInfo(lcEngine) << "firewall: holding, only" << nodes.size() << "node and"
+                     << allowance.addresses.size() << "allowed addresses reachable";
     return true;
 }
 
@@ -76,14 +99,13 @@ bool NftFirewall::reconcile()
         qCInfo(lcEngine) << "firewall: removing the rules an earlier run left";
         return !release();
     }
-    QList<QHostAddress> nodes;
-    for (const QJsonValue &node : note.value(nodesKey).toArray()) {
-        const QHostAddress address(node.toString());
-        if (!address.isNull())
-            nodes.append(address);
-    }
+    HoldAllowance allowance;
+    allowance.addresses = addressesOf(note.value(allowKey));
+    const int port = note.value(portKey).toInt();
+    if (port > 0 && port <= 65535)
+        allowance.port = quint16(port);
     qCInfo(lcEngine) << "firewall: an earlier run ended with the kill switch on; holding";
-    return hold(nodes);
+    return hold(addressesOf(note.value(nodesKey)), allowance);
 }
 
 bool NftFirewall::_run(const QString &program, const QStringList &arguments,
@@ -171,18 +193,19 @@ bool NftFirewall::_tableExists()
                                         QStringLiteral("inet"), _settings.table});
 }
 
-bool NftFirewall::_writeNote(bool killSwitch, const QList<QHostAddress> &nodes)
+bool NftFirewall::_writeNote(bool killSwitch, const QList<QHostAddress> &nodes,
+                             const HoldAllowance &allowance)
 {
-    QJsonArray list;
-    for (const QHostAddress &node : nodes)
-        list.append(node.toString());
     QSaveFile file(_notePath);
     if (!QDir().mkpath(QFileInfo(_notePath).path()) || !file.open(QIODevice::WriteOnly)) {
         qCInfo(lcEngine).noquote() << "firewall: cannot write" << _notePath;
         return false;
     }
-    file.write(QJsonDocument(QJsonObject{{killSwitchKey, killSwitch}, {nodesKey, list}})
-                   .toJson(QJsonDocument::Compact));
+    const QJsonObject note{{killSwitchKey, killSwitch},
+                           {nodesKey, addressList(nodes)},
+                           {allowKey, addressList(allowance.addresses)},
+                           {portKey, int(allowance.port)}};
+    file.write(QJsonDocument(note).toJson(QJsonDocument::Compact));
     return file.commit();
 }
 

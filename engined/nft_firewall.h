@@ -13,15 +13,16 @@
 //
 // A note in stateDir (on /run, gone at reboot like the rules) says whether
 // the rules in force hold the machine back with the kill switch, and for
-// which nodes. reconcile(), at start, acts on it: rules a crashed service
-// left with the kill switch on are kept holding (to the same nodes) until a
+// which nodes and allowance. reconcile(), at start, acts on it: rules a
+// crashed service left with the kill switch on are kept holding (to the
+// same nodes and allowance) until a
 // client stops or turns the switch off; any others are removed. Never
 // throws.
 class NftFirewall : public TrafficGuard {
 public:
     NftFirewall(FirewallSettings settings, QString stateDir);
 
-    bool hold(const QList<QHostAddress> &nodes) override;
+    bool hold(const QList<QHostAddress> &nodes, const HoldAllowance &allowance) override;
     bool capture(const QList<QHostAddress> &nodes, const CaptureTarget &target,
                  bool killSwitch) override;
     bool release() override;
@@ -38,7 +39,8 @@ private:
     bool _addRoutes();
     void _removeRoutes();
     bool _tableExists();
-    bool _writeNote(bool killSwitch, const QList<QHostAddress> &nodes);
+    bool _writeNote(bool killSwitch, const QList<QHostAddress> &nodes,
+                    const HoldAllowance &allowance = {});
     void _removeNote();
 
     FirewallSettings _settings;

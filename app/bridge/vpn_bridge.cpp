@@ -1,6 +1,7 @@
 #include "bridge/vpn_bridge.h"
 
 #include "platform/channels/channel_messenger.h"
+#include "platform/engine/engine_request.h"
 #include "util/decode_error.h"
 
 #include <QMetaMethod>
@@ -19,6 +20,12 @@ QCoro::Task<> VpnNativeBridge::start(QString config)
 QCoro::Task<> VpnNativeBridge::stop()
 {
     co_await _messenger->invokeMethod(methodChannel, QStringLiteral("stop"));
+}
+
+QCoro::Task<> VpnNativeBridge::stopHolding(HoldAllowance allowance)
+{
+    co_await _messenger->invokeMethod(methodChannel, QStringLiteral("stop"),
+                                      EngineRequest::holdArguments(allowance));
 }
 
 QCoro::Task<> VpnNativeBridge::setKillSwitch(bool enabled)

@@ -2,6 +2,7 @@
 
 #include "bridge/vpn_stats_event.h"
 #include "bridge/vpn_status.h"
+#include "platform/engine/traffic_guard.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,7 +19,12 @@ public:
     using QObject::QObject;
 
     virtual QCoro::Task<> start(QString config) = 0;
+    // The user's disconnect, the app's exit.
     virtual QCoro::Task<> stop() = 0;
+    // A stop on the way to the next start (a reconnect, failover, sleep):
+    // with the kill switch on, the machine stays held, letting out only the
+    // nodes and what allowance names.
+    virtual QCoro::Task<> stopHolding(HoldAllowance allowance) = 0;
     virtual QCoro::Task<> setKillSwitch(bool enabled) = 0;
 
 signals:
@@ -46,6 +52,7 @@ public:
 
     QCoro::Task<> start(QString config) override;
     QCoro::Task<> stop() override;
+    QCoro::Task<> stopHolding(HoldAllowance allowance) override;
     QCoro::Task<> setKillSwitch(bool enabled) override;
 
 protected:

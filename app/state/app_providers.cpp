@@ -2,6 +2,7 @@
 
 #include "bridge/vpn_bridge.h"
 #include "platform/system_appearance.h"
+#include "services/backend_addresses.h"
 #include "services/account_api.h"
 #include "services/api_client.h"
 #include "services/connect_api.h"
@@ -267,6 +268,8 @@ ConnectionController *Providers::connectionProvider()
         collaborators.connectApiFactory = connectApiFactoryProvider();
         collaborators.sleep = _platform.sleepMonitor;
         collaborators.network = _platform.networkReachability;
+        collaborators.backendAddresses =
+            new BackendAddresses(_platform.apiBaseUrl, _platform.timing.backendLookup, this);
         _connection = new ConnectionController(std::move(collaborators), _platform.timing,
                                                _platform.clock, this);
         _connection->setForeground(_foreground);

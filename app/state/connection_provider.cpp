@@ -5,6 +5,7 @@
 #include "l10n/app_text.h"
 #include "platform/network_reachability.h"
 #include "platform/sleep_monitor.h"
+#include "services/backend_addresses.h"
 #include "services/device_identity.h"
 #include "state/auth_provider.h"
 #include "state/effective_node_holder.h"
@@ -87,7 +88,7 @@ void ConnectionController::toggle()
     case VpnPhase::on:
         _resumeNode.reset();
         _userStopped = true;
-        _disconnect(true);
+        _disconnect(EngineStop::plain, true);
         break;
     }
 }
@@ -108,7 +109,7 @@ void ConnectionController::cancel()
     _stopElapsed();
     _stopWatchdog();
     _publish({VpnPhase::off, {}, std::nullopt});
-    _stopEngine(stop);
+    _stopEngine(stop, EngineStop::plain);
 }
 
 void ConnectionController::stayOff()
@@ -125,6 +126,7 @@ void ConnectionController::stayOff()
         _resumeNode.reset();
         // The notice that it waits for the network is no longer true.
         _publish({VpnPhase::off, {}, std::nullopt});
+        _releaseHold();
     }
 }
 
@@ -139,7 +141,7 @@ QCoro::Task<> ConnectionController::onNodeChanged()
     }
     _resumeNode.reset();
     QPointer<ConnectionController> self(this);
-    const bool current = co_await _disconnect();
+    const bool current = co_await _disconnect(EngineStop::hold);
     if (self && current)
         co_await _connect();
 }
@@ -182,11 +184,19 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
                   {},
                   TextPair{QStringLiteral("节点尚未就绪,请稍候重试"),
                            QStringLiteral("Nodes not ready, please retry")}});
+        _releaseHold();
         co_return;
     }
 
     std::optional<TextPair> failure;
     try {
+        // At the user's connect, while names still resolve directly: the
+        // stops before the next starts let the backend's addresses out.
+        if (_c.backendAddresses) {
+            co_await _c.backendAddresses->keep();
+            if (!self)
+                co_return;
+        }
         const QString config = co_await _fetchConfigWithRefresh(node.id);
         if (!self)
             co_return;
@@ -201,6 +211,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         // "error" from here on belongs to this attempt, even when an earlier
         // stop was never echoed.
         _stopEcho.reset();
+        _held = false;
         co_await _c.bridge->start(config);
         co_return;
     } catch (const ConnectApiException &error) {
@@ -209,6 +220,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         if (error.code() == deviceLimitCode) {
             _c.deviceLimit->setFromConnect(DeviceLimit{error.maxDevices().value_or(0)}, node);
             _publish({VpnPhase::off, {}, std::nullopt});
+            _releaseHold();
             co_return;
         }
         failure = TextPair{error.messageZh(), error.messageEn()};
@@ -218,6 +230,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         failure = connectFailed();
     }
     _publish({VpnPhase::off, {}, failure});
+    _releaseHold();
 }
 
 QCoro::Task<QString> ConnectionController::_fetchConfigWithRefresh(QString nodeId)
@@ -246,7 +259,7 @@ void ConnectionController::_replaceConnectApi(std::unique_ptr<ConnectApi> api)
     _connectApi->setParent(this);
 }
 
-QCoro::Task<bool> ConnectionController::_disconnect(bool revokeCredential)
+QCoro::Task<bool> ConnectionController::_disconnect(EngineStop kind, bool revokeCredential)
 {
     QPointer<ConnectionController> self(this);
     const Generation::Token stop = _attempt.next();
@@ -254,7 +267,7 @@ QCoro::Task<bool> ConnectionController::_disconnect(bool revokeCredential)
         _backendDisconnect();
     _stopElapsed();
     _stopWatchdog();
-    co_await _stopEngine(stop);
+    co_await _stopEngine(stop, kind);
     // A stop answered after the attempt limit ended things, or after a newer
     // stop or connect, has nothing left to say.
     if (!self || !_attempt.isCurrent(stop))
@@ -263,17 +276,31 @@ QCoro::Task<bool> ConnectionController::_disconnect(bool revokeCredential)
     co_return true;
 }
 
-QCoro::Task<> ConnectionController::_stopEngine(Generation::Token stop)
+QCoro::Task<> ConnectionController::_stopEngine(Generation::Token stop, EngineStop kind)
 {
     QPointer<ConnectionController> self(this);
     _stopEcho = stop;
+    _held = kind == EngineStop::hold;
+    // The user's disconnect ends the connection: the next connect looks again.
+    if (!_held && _c.backendAddresses)
+        _c.backendAddresses->forget();
     try {
-        co_await _c.bridge->stop();
+        if (_held)
+            co_await _c.bridge->stopHolding(_c.backendAddresses ? _c.backendAddresses->allowance()
+                                                                : HoldAllowance{});
+        else
+            co_await _c.bridge->stop();
     } catch (...) {
         // A stop that failed is not echoed; the phase becomes off all the same.
         if (self && _stopEcho == stop)
             _stopEcho.reset();
     }
+}
+
+void ConnectionController::_releaseHold()
+{
+    if (_held)
+        _stopEngine(_attempt.next(), EngineStop::plain);
 }
 
 QCoro::Task<> ConnectionController::_backendDisconnect()
@@ -373,7 +400,7 @@ void ConnectionController::_onAuthChanged()
     if (signedOut) {
         _resumeNode.reset();
         _userStopped = true;
-        _disconnect(true);
+        _disconnect(EngineStop::plain, true);
     }
 }
 
@@ -410,7 +437,7 @@ void ConnectionController::_onAttemptTimeout()
     _stopElapsed();
     _stopWatchdog();
     _publish({VpnPhase::off, {}, connectFailed()});
-    _stopEngine(stop);
+    _stopEngine(stop, EngineStop::plain);
 }
 
 Node ConnectionController::_nodeInUse() const

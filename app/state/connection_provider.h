@@ -18,6 +18,7 @@
 #include <optional>
 
 class AuthNotifier;
+class BackendAddresses;
 class DeviceIdentity;
 class DeviceLimitHolder;
 class EffectiveNodeHolder;
@@ -46,6 +47,13 @@ class VpnBridge;
 // and has a network again it connects there once, without counting that as one of the watchdog's
 // reconnects. Until then the message says it waits for the network. Any
 // connect or disconnect of the user's own drops that reconnect.
+//
+// Only the user's disconnect, cancel, sign-out, the end of an attempt that
+// is not retried, and giving up after a drop stop the engine plainly; the
+// stops on the way to the next start (the watchdog's reconnect and
+// failover, a drop it handles, another node picked, sleep, a lost network)
+// hold, so that with the kill switch on nothing leaves the machine but to
+// the nodes and the backend's addresses, kept since the user's connect.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +71,8 @@ public:
         // Either may be absent: a system that never sleeps, a network always there.
         SleepMonitor *sleep = nullptr;
         NetworkReachability *network = nullptr;
+        // Absent: holding stops let out no backend address.
+        BackendAddresses *backendAddresses = nullptr;
     };
 
     ConnectionController(Collaborators collaborators, Timing timing, const Clock *clock,
@@ -95,13 +105,18 @@ signals:
     void changed();
 
 private:
+    // How the engine is stopped: for good, or on the way to the next start.
+    enum class EngineStop { plain, hold };
+
     // Connects to the effective node, or to the given one.
     QCoro::Task<> _connect(std::optional<Node> target = std::nullopt);
     QCoro::Task<QString> _fetchConfigWithRefresh(QString nodeId);
     QCoro::Task<QString> _fetchConfig(QString deviceId, QString nodeId);
     // False when a newer attempt overtook it while the engine stopped.
-    QCoro::Task<bool> _disconnect(bool revokeCredential = false);
-    QCoro::Task<> _stopEngine(Generation::Token stop);
+    QCoro::Task<bool> _disconnect(EngineStop kind, bool revokeCredential = false);
+    QCoro::Task<> _stopEngine(Generation::Token stop, EngineStop kind);
+    // An attempt after a holding stop ended in off: the machine goes direct again.
+    void _releaseHold();
     // Tells the backend the device left the node of the last fetch; best effort.
     QCoro::Task<> _backendDisconnect();
     void _onKernelStatus(VpnStatus status);
@@ -171,6 +186,8 @@ private:
     // next attempt hands the engine its configuration.
     std::optional<Generation::Token> _stopEcho;
     bool _wasLoggedIn = false;
+    // The last stop held the engine and no start has taken over since.
+    bool _held = false;
 };
 
 // The latest statistics event of the engine, for the connect page's speeds.

@@ -61,7 +61,7 @@ QCoro::Task<> ConnectionController::_suspend()
 {
     QPointer<ConnectionController> self(this);
     _resumeNode = _nodeInUse();
-    const bool current = co_await _disconnect();
+    const bool current = co_await _disconnect(EngineStop::hold);
     if (self && current)
         _resumeWhenPossible();
 }

@@ -93,13 +93,13 @@ QCoro::Task<> ConnectionController::_onNodeUnhealthy()
         const bool reconnecting = co_await _tryAutoReconnectCurrent();
         if (self && !reconnecting) {
             _pendingNotice = TextPair::of(&AppText::nodeUnhealthyError);
-            co_await _disconnect();
+            co_await _disconnect(EngineStop::plain);
         }
         co_return;
     }
 
     _c.selectedNode->select(*alternative);
-    const bool current = co_await _disconnect();
+    const bool current = co_await _disconnect(EngineStop::hold);
     if (!self || !current)
         co_return;
     co_await _connect();
@@ -136,7 +136,7 @@ QCoro::Task<bool> ConnectionController::_tryAutoReconnectCurrent()
                 .arg(node.region)
                 .arg(_reconnectAttempts)
                 .arg(_timing.maxAutoReconnects));
-    const bool current = co_await _disconnect();
+    const bool current = co_await _disconnect(EngineStop::hold);
     if (!self || !current)
         co_return true;
     co_await _connect(node);
@@ -158,6 +158,6 @@ QCoro::Task<> ConnectionController::_handleUnexpectedOff()
     const bool reconnecting = co_await _tryAutoReconnectCurrent();
     if (self && !reconnecting) {
         _pendingNotice = TextPair::of(&AppText::nodeUnhealthyError);
-        co_await _disconnect();
+        co_await _disconnect(EngineStop::plain);
     }
 }

@@ -46,6 +46,8 @@ struct Timing {
     ms nodesFetch{10000};
     ms versionCheck{8000};
     ms backendDisconnect{5000};
+    // The look-up of the backend's addresses at the user's connect.
+    ms backendLookup{3000};
     // The engine stop at exit.
     ms engineStopAtExit{3000};
     // A second instance's signal to the first, and how long either waits

@@ -64,8 +64,10 @@ void SimulatedEngine::_handle(const QString &method, const QVariant &arguments,
         reply.success();
         _sendStatus(QStringLiteral("connecting"));
         _openTunnel(_generation.next());
-    } else if (std::holds_alternative<EngineRequest::Stop>(request)) {
-        qCInfo(lcEngine) << "engine: stop requested";
+    } else if (const auto *stop = std::get_if<EngineRequest::Stop>(&request)) {
+        // It guards no traffic: a holding stop is a plain one.
+        qCInfo(lcEngine) << (stop->hold ? "engine: stop requested, holding for the next start"
+                                        : "engine: stop requested");
         _generation.next();
         _tearDown();
         reply.success();

@@ -27,7 +27,8 @@ class QTcpSocket;
 // reports less than 1 ms, since the channel reserves 0 and below for failure.
 //
 // Status: "connecting" after start, "on" once the tunnel is open, "error" when
-// it cannot open or drops, "off" after stop. The kill switch is kept as a flag.
+// it cannot open or drops, "off" after stop, holding or not (it guards no
+// traffic). The kill switch is kept as a flag.
 class SimulatedEngine : public QObject {
     Q_OBJECT
 public:

@@ -140,9 +140,10 @@ void V2rayEngine::_handle(const QString &method, const QVariant &arguments,
         reply.error(refused->code, refused->message);
     } else if (const auto *start = std::get_if<EngineRequest::Start>(&request)) {
         _start(start->config, reply);
-    } else if (std::holds_alternative<EngineRequest::Stop>(request)) {
-        qCInfo(lcEngine) << "engine: stop requested";
-        _stop();
+    } else if (const auto *stop = std::get_if<EngineRequest::Stop>(&request)) {
+        qCInfo(lcEngine) << (stop->hold ? "engine: stop requested, holding for the next start"
+                                        : "engine: stop requested");
+        _stop(stop->hold);
         reply.success();
         _sendStatus(QStringLiteral("off"));
     } else {
@@ -175,7 +176,7 @@ bool V2rayEngine::_guardWhileDown()
     TrafficGuard *guard = _options.trafficGuard;
     if (!guard)
         return true;
-    const bool done = _killSwitch ? guard->hold(_nodes) : guard->release();
+    const bool done = _killSwitch ? guard->hold(_nodes, {}) : guard->release();
     if (!done)
         qCInfo(lcEngine) << "engine: the firewall could not be set";
     return done;
@@ -244,14 +245,19 @@ void V2rayEngine::_start(const QString &config, const MethodReply &reply)
     _awaitFirstRequest(generation);
 }
 
-void V2rayEngine::_stop()
+void V2rayEngine::_stop(const std::optional<HoldAllowance> &hold)
 {
     _generation.next();
     _tearDown();
-    if (_systemProxy)
+    // Without the kill switch a holding stop is a plain one: traffic goes direct.
+    const bool holding = hold && _killSwitch;
+    if (_systemProxy && !holding)
         _systemProxy->restore();
-    if (_options.trafficGuard)
-        _options.trafficGuard->release();
+    TrafficGuard *guard = _options.trafficGuard;
+    if (!guard)
+        return;
+    if (!(holding ? guard->hold(_nodes, *hold) : guard->release()))
+        qCInfo(lcEngine) << "engine: the firewall could not be set";
 }
 
 QCoro::Task<> V2rayEngine::_awaitFirstRequest(Generation::Token generation)

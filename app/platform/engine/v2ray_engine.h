@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/engine_plan.h"
+#include "platform/engine/traffic_guard.h"
 #include "util/generation.h"
 
 #include <QCoroTask>
@@ -16,7 +17,6 @@ class ChannelMessenger;
 class EngineProcess;
 class MethodReply;
 class SystemProxy;
-class TrafficGuard;
 class V2rayApi;
 
 // The engine host on Linux: answers "velquin/vpn" and pushes to
@@ -29,7 +29,13 @@ class V2rayApi;
 // once a request through the first node has come back; then the desktop's
 // proxy settings point at the engine. "error" when the engine exits, refuses
 // the configuration or no request gets through within the connect limit.
-// stop(): the engine is ended, the desktop's settings put back, "off".
+// stop(): the engine is ended, the desktop's settings put back, "off". A
+// holding stop (the app's, on its way to the next start) does the same
+// without the kill switch; with it, the machine stays held as after a drop:
+// the desktop's settings keep pointing at the dead port, and the guard lets
+// out only the engine's traffic to the last nodes and TCP to the addresses
+// the stop allows (the app's backend), until the next start takes over, a
+// plain stop, or the switch turned off.
 //
 // While on, a statistics event every statsPeriod from the engine's own
 // counters, and a probe round through every node each probePeriod. The
@@ -97,7 +103,8 @@ private:
     // The guard's rules for a tunnel that is not on: held with the kill
     // switch, none without. False when they could not be set.
     bool _guardWhileDown();
-    void _stop();
+    // hold: a stop on the way to the next start (see EngineRequest).
+    void _stop(const std::optional<HoldAllowance> &hold);
     QCoro::Task<> _awaitFirstRequest(Generation::Token generation);
     QCoro::Task<> _sampleStats(Generation::Token generation);
     QCoro::Task<> _probeRound(Generation::Token generation);
