@@ -82,7 +82,7 @@ QByteArray script(const FirewallSettings &settings, const QString &body)
 } // namespace
 
 QByteArray hold(const FirewallSettings &settings, const QList<QHostAddress> &nodes,
-               const HoldAllowance &allowance)
+                const HoldAllowance &allowance)
 {
     return script(settings, nodeSets(nodes) +
                                 addressSets(QStringLiteral("allow"), allowance.addresses) +

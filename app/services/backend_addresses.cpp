@@ -66,8 +66,8 @@ void BackendAddresses::forget()
 QCoro::Task<QList<QHostAddress>> BackendAddresses::_lookUp(QString host)
 {
     QPointer<BackendAddresses> self(this);
-    const int id = QHostInfo::lookupHost(host, this,
-                                         [this](const QHostInfo &info) { emit lookedUp(info); });
+    const int id =
+        QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) { emit lookedUp(info); });
     QElapsedTimer clock;
     clock.start();
     // Other look-ups of this object may answer first; only ours counts.
@@ -83,7 +83,7 @@ QCoro::Task<QList<QHostAddress>> BackendAddresses::_lookUp(QString host)
             break;
         if (info->lookupId() == id)
             co_return info->error() == QHostInfo::NoError ? info->addresses()
-                                                           : QList<QHostAddress>{};
+                                                          : QList<QHostAddress>{};
     }
     QHostInfo::abortHostLookup(id);
     co_return {};

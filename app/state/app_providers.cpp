@@ -2,9 +2,9 @@
 
 #include "bridge/vpn_bridge.h"
 #include "platform/system_appearance.h"
-#include "services/backend_addresses.h"
 #include "services/account_api.h"
 #include "services/api_client.h"
+#include "services/backend_addresses.h"
 #include "services/connect_api.h"
 #include "services/device_identity.h"
 #include "services/token_store.h"

@@ -61,6 +61,8 @@ void TestVelquinApp::teardownStopsTheEngine()
     VelquinApp app(_providers.get());
     awaitTask(app._teardownVpn());
     QCOMPARE(_host->methods(), QStringList{QStringLiteral("stop")});
+    // The user's kind of stop: with the kill switch on it lets the machine go.
+    QCOMPARE(_host->calls.first().arguments, QVariant());
 }
 
 void TestVelquinApp::teardownNeverWaitsLongerThanItsLimit_data()

@@ -4,6 +4,7 @@
 #include "platform/channels/channel_error.h"
 #include "platform/channels/channel_messenger.h"
 #include "platform/channels/channel_wire.h"
+#include "platform/engine/engine_request.h"
 #include "platform/engine/engine_service_client.h"
 #include "scriptable_engine_host.h"
 
@@ -63,6 +64,8 @@ private slots:
     void requestsRepliesAndEventsCross();
     void refusedRequestsNeverReachTheHost_data();
     void refusedRequestsNeverReachTheHost();
+    void aHoldingStopReachesTheHostAsSent_data();
+    void aHoldingStopReachesTheHostAsSent();
     void theHostsErrorsComeBack();
     void aClientThatBreaksTheProtocolIsDropped_data();
     void aClientThatBreaksTheProtocolIsDropped();
@@ -154,6 +157,83 @@ void TestEngineService::refusedRequestsNeverReachTheHost_data()
     QTest::newRow("kill switch as text")
         << QStringLiteral("setKillSwitch") << QVariant(QStringLiteral("true"))
         << QStringLiteral("bad_arguments");
+    const QString stop = QStringLiteral("stop");
+    const QString bad = QStringLiteral("bad_arguments");
+    const auto hold = [](const QVariantList &allow, const QVariant &port = qint64(443)) {
+        return QVariant(QVariantMap{{QStringLiteral("hold"), true},
+                                    {QStringLiteral("allow"), allow},
+                                    {QStringLiteral("port"), port}});
+    };
+    QTest::newRow("stop with a text") << stop << QVariant(QStringLiteral("hold")) << bad;
+    QTest::newRow("stop's map without hold")
+        << stop << QVariant(QVariantMap{{QStringLiteral("allow"), QVariantList{}}}) << bad;
+    QTest::newRow("stop's hold false")
+        << stop << QVariant(QVariantMap{{QStringLiteral("hold"), false}}) << bad;
+    QTest::newRow("stop's hold as text")
+        << stop << QVariant(QVariantMap{{QStringLiteral("hold"), QStringLiteral("true")}}) << bad;
+    QTest::newRow("stop with an unknown key")
+        << stop
+        << QVariant(QVariantMap{{QStringLiteral("hold"), true}, {QStringLiteral("dns"), true}})
+        << bad;
+    QTest::newRow("allow as text")
+        << stop
+        << QVariant(QVariantMap{{QStringLiteral("hold"), true},
+                                {QStringLiteral("allow"), QStringLiteral("203.0.113.7")}})
+        << bad;
+    QTest::newRow("allow with a name") << stop << hold({QStringLiteral("api.example")}) << bad;
+    QTest::newRow("allow with a number") << stop << hold({qint64(7)}) << bad;
+    QTest::newRow("allow with 0.0.0.0") << stop << hold({QStringLiteral("0.0.0.0")}) << bad;
+    QTest::newRow("allow with ::") << stop << hold({QStringLiteral("::")}) << bad;
+    QTest::newRow("allow with multicast") << stop << hold({QStringLiteral("224.0.0.251")}) << bad;
+    QTest::newRow("allow with IPv6 multicast") << stop << hold({QStringLiteral("ff02::1")}) << bad;
+    QTest::newRow("allow with broadcast")
+        << stop << hold({QStringLiteral("255.255.255.255")}) << bad;
+    QVariantList many;
+    for (int i = 1; i <= 17; ++i)
+        many.append(QStringLiteral("203.0.113.%1").arg(i));
+    QTest::newRow("allow with 17 addresses") << stop << hold(many) << bad;
+    QTest::newRow("port 0") << stop << hold({}, qint64(0)) << bad;
+    QTest::newRow("port 65536") << stop << hold({}, qint64(65536)) << bad;
+    QTest::newRow("port as text") << stop << hold({}, QStringLiteral("443")) << bad;
+}
+
+void TestEngineService::aHoldingStopReachesTheHostAsSent_data()
+{
+    QTest::addColumn<QVariant>("arguments");
+    QTest::addColumn<QList<QHostAddress>>("addresses");
+    QTest::addColumn<quint16>("port");
+    const QList<QHostAddress> both{QHostAddress(QStringLiteral("203.0.113.7")),
+                                   QHostAddress(QStringLiteral("2001:db8::7"))};
+    HoldAllowance allowance{both, 8443};
+    QTest::newRow("as the app writes it")
+        << EngineRequest::holdArguments(allowance) << both << quint16(8443);
+    QTest::newRow("hold alone") << QVariant(QVariantMap{{QStringLiteral("hold"), true}})
+                                << QList<QHostAddress>{} << quint16(443);
+    QVariantList sixteen;
+    QList<QHostAddress> expected;
+    for (int i = 1; i <= 16; ++i) {
+        sixteen.append(QStringLiteral("198.51.100.%1").arg(i));
+        expected.append(QHostAddress(QStringLiteral("198.51.100.%1").arg(i)));
+    }
+    QTest::newRow("sixteen addresses")
+        << QVariant(QVariantMap{{QStringLiteral("hold"), true}, {QStringLiteral("allow"), sixteen}})
+        << expected << quint16(443);
+}
+
+void TestEngineService::aHoldingStopReachesTheHostAsSent()
+{
+    QFETCH(QVariant, arguments);
+    QFETCH(QList<QHostAddress>, addresses);
+    QFETCH(quint16, port);
+    awaitTask(_appSide->invokeMethod(commands, QStringLiteral("stop"), arguments));
+    QCOMPARE(_host->calls.size(), 1);
+    const auto parsed =
+        EngineRequest::parse(_host->calls.first().method, _host->calls.first().arguments);
+    const auto *stop = std::get_if<EngineRequest::Stop>(&parsed);
+    QVERIFY(stop);
+    QVERIFY(stop->hold);
+    QCOMPARE(stop->hold->addresses, addresses);
+    QCOMPARE(stop->hold->port, port);
 }
 
 void TestEngineService::refusedRequestsNeverReachTheHost()

@@ -1,8 +1,10 @@
 // The engine service's socket, both ways: bytes as they arrive, cut into
-// frames and read as requests (the service's side) and as the service's
-// messages (the app's side). What parses crosses again unchanged.
+// frames and read as requests (the service's side, down to the host's own
+// reading of them) and as the service's messages (the app's side). What
+// parses crosses again unchanged.
 
 #include "platform/channels/channel_wire.h"
+#include "platform/engine/engine_request.h"
 #include "platform/engine/engine_wire.h"
 
 #include <cstdint>
@@ -28,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!reread ||
                 ChannelWire::frame(EngineWire::request(*reread)) != ChannelWire::frame(written))
                 std::abort();
+            // A holding stop the host takes, written again, is taken the same.
+            const auto taken = EngineRequest::parse(request->method, request->arguments);
+            if (const auto *stop = std::get_if<EngineRequest::Stop>(&taken); stop && stop->hold) {
+                const auto again = EngineRequest::parse(request->method,
+                                                        EngineRequest::holdArguments(*stop->hold));
+                const auto *same = std::get_if<EngineRequest::Stop>(&again);
+                if (!same || same->hold != stop->hold ||
+                    stop->hold->addresses.size() > EngineRequest::maxAllowed)
+                    std::abort();
+            }
         }
         // A reply the app reads, written again, reads back the same.
         const auto rewrite = [](const QVariant &value) -> std::optional<QVariant> {

@@ -1,5 +1,6 @@
 #include "connection_fixture.h"
 #include "l10n/app_text.h"
+#include "platform/engine/engine_request.h"
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
@@ -61,6 +62,9 @@ private slots:
     void watchdogSleepsInTheBackground();
     void repeatedDropsEndWithANotice();
     void dropUnderSmartSelectReconnectsTheSameNode();
+    void onlyTheUsersStopsLetTheMachineGo_data();
+    void onlyTheUsersStopsLetTheMachineGo();
+    void heldAttemptThatFailsLetsTheMachineGo();
 };
 
 void TestConnection::connectsThroughTheEngine()
@@ -695,6 +699,137 @@ void TestConnection::watchdogSleepsInTheBackground()
     f.providers->setForeground(true);
     QTRY_COMPARE(watchdog.since().value(0),
                  QStringLiteral("server marked node JP down → unhealthy"));
+}
+
+namespace {
+
+// What the engine was asked by a stop: nothing (the user's), or the
+// allowance of a stop on the way to the next start.
+std::optional<HoldAllowance> holdOf(const ScriptableEngineHost::Call &call)
+{
+    const auto parsed = EngineRequest::parse(call.method, call.arguments);
+    const auto *stop = std::get_if<EngineRequest::Stop>(&parsed);
+    if (!stop)
+        QTest::qFail("a stop the engine refuses", __FILE__, __LINE__);
+    return stop ? stop->hold : std::nullopt;
+}
+
+QList<ScriptableEngineHost::Call> stopsOf(const ScriptableEngineHost &host)
+{
+    QList<ScriptableEngineHost::Call> stops;
+    for (const auto &call : host.calls)
+        if (call.method == QLatin1String("stop"))
+            stops.append(call);
+    return stops;
+}
+
+} // namespace
+
+enum class Trigger {
+    disconnect,
+    cancel,
+    signOut,
+    drop,
+    markedDown,
+    failover,
+    nodePicked,
+    sleep,
+    networkLost
+};
+Q_DECLARE_METATYPE(Trigger)
+
+void TestConnection::onlyTheUsersStopsLetTheMachineGo_data()
+{
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("the user's disconnect") << Trigger::disconnect << false;
+    QTest::newRow("cancel") << Trigger::cancel << false;
+    QTest::newRow("sign-out") << Trigger::signOut << false;
+    QTest::newRow("a drop the watchdog reconnects") << Trigger::drop << true;
+    QTest::newRow("a node marked down, reconnected") << Trigger::markedDown << true;
+    QTest::newRow("failover") << Trigger::failover << true;
+    QTest::newRow("another node picked") << Trigger::nodePicked << true;
+    QTest::newRow("sleep") << Trigger::sleep << true;
+    QTest::newRow("the network lost") << Trigger::networkLost << true;
+}
+
+void TestConnection::onlyTheUsersStopsLetTheMachineGo()
+{
+    QFETCH(Trigger, trigger);
+    QFETCH(bool, holds);
+    const QStringList regions{QStringLiteral("JP"), QStringLiteral("US")};
+    ConnectionFixture f(regions);
+    if (trigger == Trigger::cancel) {
+        f.controller()->toggle();
+        QTRY_COMPARE(f.starts().size(), 1);
+    } else {
+        QVERIFY(f.connectAndGoOn());
+    }
+    QCOMPARE(stopsOf(f.host).size(), 0);
+    switch (trigger) {
+    case Trigger::disconnect:
+        f.controller()->toggle();
+        break;
+    case Trigger::cancel:
+        f.controller()->cancel();
+        break;
+    case Trigger::signOut:
+        awaitTask(f.providers->authProvider()->logout());
+        break;
+    case Trigger::drop:
+        f.host.sendStatus(QStringLiteral("error"));
+        break;
+    case Trigger::markedDown:
+        f.serveCatalogue(regions, regions);
+        f.clock.advance(11s);
+        break;
+    case Trigger::failover:
+        f.serveCatalogue(regions, {QStringLiteral("JP")});
+        f.clock.advance(11s);
+        break;
+    case Trigger::nodePicked:
+        f.providers->selectedNodeCodeProvider()->select(QStringLiteral("US"));
+        f.controller()->onNodeChanged();
+        break;
+    case Trigger::sleep:
+        f.test.sleep.sleep();
+        break;
+    case Trigger::networkLost:
+        f.test.network.setReachable(false);
+        break;
+    }
+    QTRY_COMPARE(stopsOf(f.host).size(), 1);
+    const std::optional<HoldAllowance> hold = holdOf(stopsOf(f.host).first());
+    QCOMPARE(hold.has_value(), holds);
+    if (hold) {
+        // The fake backend is on loopback, which is always open: no address.
+        QCOMPARE(hold->addresses, QList<QHostAddress>{});
+        QCOMPARE(hold->port, quint16(QUrl(f.backend.baseUrl()).port()));
+    }
+    const bool reconnects = trigger == Trigger::drop || trigger == Trigger::markedDown ||
+                            trigger == Trigger::failover || trigger == Trigger::nodePicked;
+    if (reconnects)
+        QTRY_COMPARE(f.starts().size(), 2);
+    f.host.drain();
+    // Nothing let the machine go between the two starts.
+    QCOMPARE(stopsOf(f.host).size(), 1);
+}
+
+void TestConnection::heldAttemptThatFailsLetsTheMachineGo()
+{
+    ConnectionFixture f;
+    f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
+    QVERIFY(f.connectAndGoOn());
+    f.backend.answer("POST", QStringLiteral("/v1/nodes/n-jp/connect"), FakeAnswer::json(500, {}));
+    f.host.sendStatus(QStringLiteral("error"));
+    // The reconnect held the machine, its fetch failed, the phase is off:
+    // nothing is left to wait for, so the machine goes direct again.
+    QTRY_COMPARE(stopsOf(f.host).size(), 2);
+    QVERIFY(holdOf(stopsOf(f.host).at(0)).has_value());
+    QCOMPARE(holdOf(stopsOf(f.host).at(1)), std::nullopt);
+    QCOMPARE(f.phase(), VpnPhase::off);
+    QCOMPARE(f.controller()->state().messageIn(AppLang::zh).has_value(), true);
+    QCOMPARE(f.starts().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
