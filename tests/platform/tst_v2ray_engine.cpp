@@ -69,6 +69,8 @@ private slots:
     void killedEngine_data();
     void killedEngine();
     void nodeThatStopsAnsweringIsADrop();
+    void holdingStop_data();
+    void holdingStop();
     void settingsLeftByACrashAreRestoredAtStart();
 
 private:
@@ -295,6 +297,46 @@ void TestV2rayEngine::killedEngine()
     _connect(engineConfig({_nodeA.outboundJson(QStringLiteral("HK"), userA)},
                           _web->url(QStringLiteral("/generate_204"))));
     awaitTask(_bridge->stop());
+    QVERIFY(!_proxy.current.has_value());
+}
+
+void TestV2rayEngine::holdingStop_data()
+{
+    QTest::addColumn<bool>("killSwitch");
+    QTest::addColumn<QString>("thenWhat");
+    QTest::addColumn<bool>("settingsStayPointed");
+    QTest::newRow("kill switch on, then the next start") << true << "start" << true;
+    QTest::newRow("kill switch on, then the user's stop") << true << "stop" << true;
+    QTest::newRow("kill switch on, then turned off") << true << "switch off" << true;
+    QTest::newRow("kill switch off: a plain stop") << false << "stop" << false;
+}
+
+void TestV2rayEngine::holdingStop()
+{
+    QFETCH(bool, killSwitch);
+    QFETCH(QString, thenWhat);
+    QFETCH(bool, settingsStayPointed);
+    const QString config = engineConfig({_nodeA.outboundJson(QStringLiteral("HK"), userA)},
+                                        _web->url(QStringLiteral("/generate_204")));
+    awaitTask(_bridge->setKillSwitch(killSwitch));
+    _connect(config);
+    const qint64 pid = _engine->enginePid();
+    awaitTask(_bridge->stopHolding({{QHostAddress(QStringLiteral("203.0.113.7"))}, 443}));
+    QTRY_COMPARE(statusesOf(*_statuses).last(), VpnStatus::off);
+    QVERIFY2(!processAlive(pid), "the engine ends: nothing it routes direct leaves");
+    // Held: applications that follow the desktop's settings fail rather than go direct.
+    QCOMPARE(_proxy.current.has_value(), settingsStayPointed);
+    if (thenWhat == QLatin1String("start")) {
+        _connect(config);
+        QCOMPARE(fetchThroughSocks(_engine->socksPort(), _web->url(QStringLiteral("/bytes/10"))),
+                 10);
+        QCOMPARE(_proxy.current->socksPort, _engine->socksPort());
+        return;
+    }
+    if (thenWhat == QLatin1String("switch off"))
+        awaitTask(_bridge->setKillSwitch(false));
+    else
+        awaitTask(_bridge->stop());
     QVERIFY(!_proxy.current.has_value());
 }
 
