@@ -41,7 +41,7 @@ LeakWorld::LeakWorld()
 
 LeakWorld::~LeakWorld()
 {
-    for (auto *process : {&_service, &_nodes[0], &_nodes[1], &_site})
+    for (auto *process : {&_service, &_nodes[0], &_nodes[1], &_site, &_backend})
         if (*process) {
             (*process)->kill();
             (*process)->waitForFinished(3000);
@@ -190,7 +190,7 @@ bool LeakWorld::build()
          QStringLiteral("198.51.100.1"),
          QStringLiteral("2001:db8:2::1")},
         {QStringLiteral("site"),
-         {QStringLiteral("203.0.113.2/24")},
+         {QStringLiteral("203.0.113.2/24"), QStringLiteral("203.0.113.3/24")},
          QStringLiteral("2001:db8:3::2/64"),
          QStringLiteral("203.0.113.1"),
          QStringLiteral("2001:db8:3::1")},
@@ -239,12 +239,14 @@ bool LeakWorld::build()
     }
     const QByteArray judge = R"(table inet judge {
   counter client_site {}
+  counter client_backend {}
   counter client_node_a {}
   counter client_node_b {}
   counter client_other {}
   counter node_site {}
   chain forward {
     type filter hook forward priority 0; policy accept;
+    iifname "client" ip daddr 203.0.113.3 counter name client_backend accept
     iifname "client" ip daddr 203.0.113.0/24 counter name client_site accept
     iifname "client" ip6 daddr 2001:db8:3::/64 counter name client_site accept
     iifname "client" ip daddr 198.51.100.2 counter name client_node_a accept
@@ -271,6 +273,12 @@ bool LeakWorld::build()
                     QStringLiteral("203.0.113.2"), QStringLiteral("2001:db8:3::2")});
     _site->setProcessChannelMode(QProcess::SeparateChannels);
     if (!_site->waitForReadyRead(10000))
+        return false;
+    _backend = _spawn(QStringLiteral("site"),
+                      {QStringLiteral("/usr/bin/python3"), toolPath(), QStringLiteral("backend"),
+                       backendAddress(), QString::number(backendPort())});
+    _backend->setProcessChannelMode(QProcess::SeparateChannels);
+    if (!_backend->waitForReadyRead(10000))
         return false;
     return startNode(Node::a) && startNode(Node::b);
 }
@@ -341,16 +349,21 @@ void LeakWorld::killNode(Node node)
     process.reset();
 }
 
-QString LeakWorld::configFor(Node node)
+QString LeakWorld::configFor(Node node, bool siteDirect)
 {
     const QString tag = node == Node::a ? QStringLiteral("node-a") : QStringLiteral("node-b");
+    const QString direct =
+        siteDirect ? QStringLiteral(R"(,{"tag":"direct","protocol":"freedom"}],)"
+                                    R"("routing":{"rules":[{"type":"field",)"
+                                    R"("ip":["203.0.113.0/24"],"outboundTag":"direct"}]},)")
+                   : QStringLiteral("],");
     return QStringLiteral(
                R"({"outbounds":[{"tag":"%1","protocol":"vless","settings":{"vnext":[)"
-               R"({"address":"%2","port":%3,"users":[{"id":"%4","encryption":"none"}]}]}}],)"
-               R"("velquin":{"probeUrl":"http://203.0.113.2/generate_204"}})")
+               R"({"address":"%2","port":%3,"users":[{"id":"%4","encryption":"none"}]}]}})"
+               R"(%5"velquin":{"probeUrl":"http://203.0.113.2/generate_204"}})")
         .arg(tag, nodeAddress(node))
         .arg(nodePort)
-        .arg(userId);
+        .arg(userId, direct);
 }
 
 QString LeakWorld::socketPath() const

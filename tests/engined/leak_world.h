@@ -10,7 +10,8 @@
 // names no other run uses: "client" (the service and its engine run there,
 // as on a user's machine), "router", "node" (two nodes of the engine's
 // protocol, A on 198.51.100.2 and B on 198.51.100.3) and "site" (web, UDP
-// echo and DNS on 203.0.113.2 and 2001:db8:3::2). Veth pairs join each to
+// echo and DNS on 203.0.113.2 and 2001:db8:3::2; the app's backend, HTTP
+// answering the asker's address, on 203.0.113.3 port 443). Veth pairs join each to
 // the router; addresses are from the documentation ranges and no namespace
 // has a route out of the world. The router counts what it forwards (the
 // judge). The client resolves names with the site's DNS server, through its
@@ -45,15 +46,19 @@ public:
     Result run(const QString &space, const QStringList &command, int limitMs = 15000) const;
     // The world's tool, as a program on the client would ask (see leak_world_tool.py).
     Result fromClient(const QStringList &arguments) const;
-    // Packets the router forwarded: "client_site", "client_node_a",
-    // "client_node_b", "client_other", "node_site".
+    // Packets the router forwarded: "client_site" (the site, not its
+    // backend), "client_backend", "client_node_a", "client_node_b",
+    // "client_other", "node_site".
     qint64 counter(const QString &name) const;
 
     bool startNode(Node node);
     void killNode(Node node);
     static QString nodeAddress(Node node);
-    // The configuration the backend would hand out for node.
-    static QString configFor(Node node);
+    // The configuration the backend would hand out for node; with
+    // siteDirect, smart routing sends the site's range direct.
+    static QString configFor(Node node, bool siteDirect = false);
+    static QString backendAddress() { return QStringLiteral("203.0.113.3"); }
+    static quint16 backendPort() { return 443; }
 
     // The service in the client namespace, its socket in a folder of the run.
     bool startService();
@@ -77,6 +82,7 @@ private:
     QString _prefix;
     QString _folder;
     std::unique_ptr<QProcess> _site;
+    std::unique_ptr<QProcess> _backend;
     std::unique_ptr<QProcess> _nodes[2];
     std::unique_ptr<QProcess> _service;
     QString _serviceLog;

@@ -1,5 +1,7 @@
 """The site's servers and the client's requests of the leak tests' world.
 
+backend ADDRESS PORT  HTTP on ADDRESS:PORT answering the asker's address (the
+                    app's backend, reachable while the kill switch holds)
 serve ADDRESS...    on each address: HTTP on port 80 ("/generate_204" answers
                     204, "/bytes/N" N bytes, anything else the asker's address), a UDP echo on
                     port 7 that answers the asker's address, and DNS on port 53
@@ -45,6 +47,32 @@ def dns_answer(query, asker, site):
     return header + question + records
 
 
+class Web4(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+class Web6(Web4):
+    address_family = socket.AF_INET6
+
+
+class Asker(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = self.client_address[0].encode()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def backend(address, port):
+    server = (Web6 if ":" in address else Web4)((address, int(port)), Asker)
+    print("serving", flush=True)
+    server.serve_forever()
+
+
 def serve(addresses):
     class Web(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
@@ -66,12 +94,6 @@ def serve(addresses):
 
         def log_message(self, *args):
             pass
-
-    class Web4(socketserver.ThreadingMixIn, http.server.HTTPServer):
-        daemon_threads = True
-
-    class Web6(Web4):
-        address_family = socket.AF_INET6
 
     def udp_loop(sock, answer):
         while True:
@@ -98,6 +120,8 @@ def main():
     try:
         if command == "serve":
             serve(args)
+        elif command == "backend":
+            backend(*args)
         elif command == "fetch":
             print(urllib.request.urlopen(args[0], timeout=LIMIT).read().decode())
         elif command == "udp":

@@ -4,6 +4,7 @@
 #include "await_task.h"
 #include "leak_world.h"
 #include "platform/channels/channel_messenger.h"
+#include "platform/engine/engine_request.h"
 #include "platform/engine/engine_service_client.h"
 
 #include <QSignalSpy>
@@ -36,11 +37,21 @@ private slots:
     void withoutKillSwitchADropGoesDirect();
     void disconnectLeavesNoRule();
     void reconnectToAnotherNodeAllowsOnlyIt();
+    void holdBetweenTwoStartsLetsOutOnlyTheBackend_data();
+    void holdBetweenTwoStartsLetsOutOnlyTheBackend();
+    void userStopAfterAHoldLeavesNoRule();
+    void withoutKillSwitchAHoldGoesDirect();
+    void directRoutesLeaveOnlyWhileOn_data();
+    void directRoutesLeaveOnlyWhileOn();
 
 private:
     void _openClient();
     void _call(const QString &method, const QVariant &arguments = {});
-    void _connect(LeakWorld::Node node, bool killSwitch);
+    void _connect(LeakWorld::Node node, bool killSwitch, bool siteDirect = false);
+    // The app's stop on its way to the next start, letting out its backend.
+    void _hold();
+    // What the backend saw as the client's address, or why it saw nothing.
+    QString _askBackend() const;
     void _waitFor(const QString &status);
     // Every kind of request from the client reaches the site from `from`.
     void _everythingArrivesFrom(const QString &from, bool ipv6From = false);
@@ -96,11 +107,28 @@ void TestLeaks::_waitFor(const QString &status)
     _statuses.clear();
 }
 
-void TestLeaks::_connect(LeakWorld::Node node, bool killSwitch)
+void TestLeaks::_connect(LeakWorld::Node node, bool killSwitch, bool siteDirect)
 {
     _call(QStringLiteral("setKillSwitch"), killSwitch);
-    _call(QStringLiteral("start"), LeakWorld::configFor(node));
+    _call(QStringLiteral("start"), LeakWorld::configFor(node, siteDirect));
     _waitFor(QStringLiteral("on"));
+}
+
+void TestLeaks::_hold()
+{
+    _call(QStringLiteral("stop"),
+          EngineRequest::holdArguments(
+              {{QHostAddress(LeakWorld::backendAddress())}, LeakWorld::backendPort()}));
+    _waitFor(QStringLiteral("off"));
+}
+
+QString TestLeaks::_askBackend() const
+{
+    const LeakWorld::Result result =
+        _world->fromClient({QStringLiteral("fetch"), QStringLiteral("http://%1:%2/")
+                                                         .arg(LeakWorld::backendAddress())
+                                                         .arg(LeakWorld::backendPort())});
+    return result.code == 0 ? result.out : QStringLiteral("nothing: ") + result.out;
 }
 
 void TestLeaks::_everythingArrivesFrom(const QString &from, bool ipv6From)
@@ -256,6 +284,86 @@ void TestLeaks::reconnectToAnotherNodeAllowsOnlyIt()
              qPrintable(allowed.out));
     QVERIFY2(!allowed.out.contains(LeakWorld::nodeAddress(LeakWorld::Node::a)),
              qPrintable(allowed.out));
+}
+
+void TestLeaks::holdBetweenTwoStartsLetsOutOnlyTheBackend_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("the watchdog's reconnect") << 0;
+    // The app holds before the machine sleeps and starts again on waking.
+    QTest::newRow("across sleep") << 3000;
+}
+
+void TestLeaks::holdBetweenTwoStartsLetsOutOnlyTheBackend()
+{
+    QFETCH(int, pauseMs);
+    _connect(LeakWorld::Node::a, true);
+    const qint64 engine = _world->enginePid();
+    _hold();
+    QVERIFY2(::kill(pid_t(engine), 0) != 0, "the engine ends with the hold");
+    _nothingGetsOut();
+    // The app fetches its next configuration straight from the backend.
+    QCOMPARE(_askBackend(), clientAddress);
+    QVERIFY(_world->counter(QStringLiteral("client_backend")) > 0);
+    QTest::qWait(pauseMs);
+    _nothingGetsOut();
+    QCOMPARE(_world->counter(QStringLiteral("client_site")), 0);
+    QCOMPARE(_world->counter(QStringLiteral("client_other")), 0);
+
+    _call(QStringLiteral("start"), LeakWorld::configFor(LeakWorld::Node::a));
+    _waitFor(QStringLiteral("on"));
+    _everythingArrivesFrom(LeakWorld::nodeAddress(LeakWorld::Node::a));
+    QCOMPARE(_world->counter(QStringLiteral("client_site")), 0);
+    QCOMPARE(_world->counter(QStringLiteral("client_other")), 0);
+}
+
+void TestLeaks::userStopAfterAHoldLeavesNoRule()
+{
+    const QString before = _world->clientRules();
+    _connect(LeakWorld::Node::a, true);
+    _hold();
+    _nothingGetsOut();
+    _call(QStringLiteral("stop"));
+    _waitFor(QStringLiteral("off"));
+    QCOMPARE(_world->clientRules(), before);
+    _everythingArrivesFrom(clientAddress);
+}
+
+void TestLeaks::withoutKillSwitchAHoldGoesDirect()
+{
+    const QString before = _world->clientRules();
+    _connect(LeakWorld::Node::a, false);
+    _hold();
+    QCOMPARE(_world->clientRules(), before);
+    const qint64 directBefore = _world->counter(QStringLiteral("client_site"));
+    _everythingArrivesFrom(clientAddress);
+    QVERIFY(_world->counter(QStringLiteral("client_site")) > directBefore);
+}
+
+void TestLeaks::directRoutesLeaveOnlyWhileOn_data()
+{
+    QTest::addColumn<bool>("engineKilled");
+    QTest::newRow("after a holding stop") << false;
+    QTest::newRow("after the engine's death") << true;
+}
+
+void TestLeaks::directRoutesLeaveOnlyWhileOn()
+{
+    QFETCH(bool, engineKilled);
+    // Smart routing sends the site's range past the node.
+    _connect(LeakWorld::Node::a, true, true);
+    QCOMPARE(_world->fromClient({QStringLiteral("fetch"), siteUrl}).out, clientAddress);
+    const qint64 directWhileOn = _world->counter(QStringLiteral("client_site"));
+    QVERIFY(directWhileOn > 0);
+    if (engineKilled) {
+        ::kill(pid_t(_world->enginePid()), SIGKILL);
+        _waitFor(QStringLiteral("error"));
+    } else {
+        _hold();
+    }
+    _nothingGetsOut();
+    QCOMPARE(_world->counter(QStringLiteral("client_site")), directWhileOn);
+    QCOMPARE(_world->counter(QStringLiteral("client_other")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLeaks)
