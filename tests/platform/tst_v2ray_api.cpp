@@ -117,7 +117,61 @@ public:
 // (unknown until added).
 class Engine {
 public:
-    Engine()
+    ~Engine()
+    {
+        _process.kill();
+        _process.waitForFinished();
+    }
+
+    // Whether the engine came up with all its listeners. The ports were free
+    // when picked, but a test running beside this one may take one first:
+    // then the engine tries again on others.
+    bool start()
+    {
+        QByteArray output;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            _launch();
+            output.clear();
+            const bool started = QTest::qWaitFor([&] {
+                output += _process.readAll();
+                return output.contains(" started") || _process.state() == QProcess::NotRunning;
+            });
+            if (started && _process.state() == QProcess::Running)
+                return true;
+            _process.kill();
+            _process.waitForFinished();
+            if (!output.contains("address already in use"))
+                break;
+        }
+        qWarning().noquote() << "the engine did not start:" << output;
+        return false;
+    }
+
+    // Whether "ping" sent through that SOCKS inbound came back answered.
+    bool fetches(quint16 socksPort)
+    {
+        QTcpSocket socket;
+        socket.setProxy(
+            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), socksPort));
+        socket.connectToHost(QHostAddress::LocalHost, _target.serverPort());
+        socket.write("ping");
+        QByteArray got;
+        const bool ended = QTest::qWaitFor([&] {
+            got += socket.readAll();
+            return got.size() >= 9 || socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        return ended && got == "pong:ping";
+    }
+
+    quint16 apiPort = 0;
+    quint16 socksA = 0;
+    quint16 socksB = 0;
+    const QString idA = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString idB = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+private:
+    // The engine on newly picked ports, and nothing read from it yet.
+    void _launch()
     {
         const QList<quint16> ports = freePorts(4);
         apiPort = ports[0];
@@ -160,50 +214,6 @@ public:
         _process.closeWriteChannel();
     }
 
-    ~Engine()
-    {
-        _process.kill();
-        _process.waitForFinished();
-    }
-
-    // Whether the engine came up with all its listeners.
-    bool start()
-    {
-        QByteArray output;
-        const bool started = QTest::qWaitFor([&] {
-            output += _process.readAll();
-            return output.contains(" started") || _process.state() == QProcess::NotRunning;
-        });
-        if (!started || _process.state() != QProcess::Running) {
-            qWarning().noquote() << "the engine did not start:" << output;
-            return false;
-        }
-        return true;
-    }
-
-    // Whether "ping" sent through that SOCKS inbound came back answered.
-    bool fetches(quint16 socksPort)
-    {
-        QTcpSocket socket;
-        socket.setProxy(
-            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), socksPort));
-        socket.connectToHost(QHostAddress::LocalHost, _target.serverPort());
-        socket.write("ping");
-        QByteArray got;
-        const bool ended = QTest::qWaitFor([&] {
-            got += socket.readAll();
-            return got.size() >= 9 || socket.state() == QAbstractSocket::UnconnectedState;
-        });
-        return ended && got == "pong:ping";
-    }
-
-    quint16 apiPort = 0;
-    quint16 socksA = 0;
-    quint16 socksB = 0;
-    const QString idA = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString idB = QUuid::createUuid().toString(QUuid::WithoutBraces);
-
-private:
     PongServer _target;
     QProcess _process;
 };
