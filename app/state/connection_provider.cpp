@@ -122,10 +122,13 @@ void ConnectionController::stayOff()
         cancel();
         return;
     }
-    if (_state.phase == VpnPhase::off && _resumeNode) {
-        _resumeNode.reset();
-        // The notice that it waits for the network is no longer true.
-        _publish({VpnPhase::off, {}, std::nullopt});
+    if (_state.phase == VpnPhase::off) {
+        if (_resumeNode) {
+            _resumeNode.reset();
+            // The notice that it waits for the network is no longer true.
+            _publish({VpnPhase::off, {}, std::nullopt});
+        }
+        // The user's disconnect: a machine held since a drop goes direct.
         _releaseHold();
     }
 }
@@ -184,7 +187,6 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
                   {},
                   TextPair{QStringLiteral("节点尚未就绪,请稍候重试"),
                            QStringLiteral("Nodes not ready, please retry")}});
-        _releaseHold();
         co_return;
     }
 
@@ -220,7 +222,6 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
         if (error.code() == deviceLimitCode) {
             _c.deviceLimit->setFromConnect(DeviceLimit{error.maxDevices().value_or(0)}, node);
             _publish({VpnPhase::off, {}, std::nullopt});
-            _releaseHold();
             co_return;
         }
         failure = TextPair{error.messageZh(), error.messageEn()};
@@ -229,8 +230,7 @@ QCoro::Task<> ConnectionController::_connect(std::optional<Node> target)
             co_return;
         failure = connectFailed();
     }
-    _publish({VpnPhase::off, {}, failure});
-    _releaseHold();
+    _publish({VpnPhase::off, {}, _heldNotice(failure)});
 }
 
 QCoro::Task<QString> ConnectionController::_fetchConfigWithRefresh(QString nodeId)
@@ -272,7 +272,7 @@ QCoro::Task<bool> ConnectionController::_disconnect(EngineStop kind, bool revoke
     // stop or connect, has nothing left to say.
     if (!self || !_attempt.isCurrent(stop))
         co_return false;
-    _publish({VpnPhase::off, {}, _pendingNotice});
+    _publish({VpnPhase::off, {}, _heldNotice(_pendingNotice)});
     co_return true;
 }
 
@@ -301,6 +301,19 @@ void ConnectionController::_releaseHold()
 {
     if (_held)
         _stopEngine(_attempt.next(), EngineStop::plain);
+}
+
+std::optional<TextPair> ConnectionController::_heldNotice(std::optional<TextPair> message) const
+{
+    // With the kill switch on, an end the user did not ask for leaves the
+    // machine held until the user connects, disconnects or turns it off: the
+    // message says so, or the user is left without a network and no reason.
+    if (!message || !_held || !_c.settings || !_c.settings->state().killSwitch)
+        return message;
+    return TextPair{
+        QStringLiteral("连接已断开,Kill Switch 正在阻断网络:请重新连接,或在设置中关闭 Kill Switch"),
+        QStringLiteral("Not connected, and Kill Switch is blocking the network: "
+                       "connect again, or turn Kill Switch off in Settings")};
 }
 
 QCoro::Task<> ConnectionController::_backendDisconnect()
@@ -364,7 +377,7 @@ void ConnectionController::_onKernelStatus(VpnStatus status)
     // attempt that fails must say so, not just fall back to off.
     if (!message && !_userStopped && previous == VpnPhase::connecting)
         message = connectFailed();
-    _publish({VpnPhase::off, {}, message});
+    _publish({VpnPhase::off, {}, _heldNotice(message)});
     _userStopped = false;
 }
 
@@ -436,8 +449,9 @@ void ConnectionController::_onAttemptTimeout()
     const Generation::Token stop = _attempt.next();
     _stopElapsed();
     _stopWatchdog();
-    _publish({VpnPhase::off, {}, connectFailed()});
-    _stopEngine(stop, EngineStop::plain);
+    // Not the user's end: with the kill switch on the machine stays held.
+    _stopEngine(stop, EngineStop::hold);
+    _publish({VpnPhase::off, {}, _heldNotice(connectFailed())});
 }
 
 Node ConnectionController::_nodeInUse() const

@@ -117,6 +117,7 @@ private:
     QCoro::Task<> _stopEngine(Generation::Token stop, EngineStop kind);
     // An attempt after a holding stop ended in off: the machine goes direct again.
     void _releaseHold();
+    std::optional<TextPair> _heldNotice(std::optional<TextPair> message) const;
     // Tells the backend the device left the node of the last fetch; best effort.
     QCoro::Task<> _backendDisconnect();
     void _onKernelStatus(VpnStatus status);

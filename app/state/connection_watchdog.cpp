@@ -93,7 +93,7 @@ QCoro::Task<> ConnectionController::_onNodeUnhealthy()
         const bool reconnecting = co_await _tryAutoReconnectCurrent();
         if (self && !reconnecting) {
             _pendingNotice = TextPair::of(&AppText::nodeUnhealthyError);
-            co_await _disconnect(EngineStop::plain);
+            co_await _disconnect(EngineStop::hold);
         }
         co_return;
     }
@@ -158,6 +158,6 @@ QCoro::Task<> ConnectionController::_handleUnexpectedOff()
     const bool reconnecting = co_await _tryAutoReconnectCurrent();
     if (self && !reconnecting) {
         _pendingNotice = TextPair::of(&AppText::nodeUnhealthyError);
-        co_await _disconnect(EngineStop::plain);
+        co_await _disconnect(EngineStop::hold);
     }
 }

@@ -4,6 +4,7 @@
 #include "state/effective_node_holder.h"
 #include "state/locale_controller.h"
 #include "state/selected_node_controller.h"
+#include "state/settings_controller.h"
 
 #include <QPoint>
 #include <QSignalSpy>
@@ -18,6 +19,30 @@ QJsonObject errorBody(const QString &zh, const QString &en)
 const AppText &zh()
 {
     return AppText::of(AppLang::zh);
+}
+
+} // namespace
+
+namespace {
+
+// What the engine was asked by a stop: nothing (the user's), or the
+// allowance of a stop on the way to the next start.
+std::optional<HoldAllowance> holdOf(const ScriptableEngineHost::Call &call)
+{
+    const auto parsed = EngineRequest::parse(call.method, call.arguments);
+    const auto *stop = std::get_if<EngineRequest::Stop>(&parsed);
+    if (!stop)
+        QTest::qFail("a stop the engine refuses", __FILE__, __LINE__);
+    return stop ? stop->hold : std::nullopt;
+}
+
+QList<ScriptableEngineHost::Call> stopsOf(const ScriptableEngineHost &host)
+{
+    QList<ScriptableEngineHost::Call> stops;
+    for (const auto &call : host.calls)
+        if (call.method == QLatin1String("stop"))
+            stops.append(call);
+    return stops;
 }
 
 } // namespace
@@ -60,11 +85,13 @@ private slots:
     void noOtherNodeUpReconnectsInstead();
     void watchdogSleepsInTheBackground_data();
     void watchdogSleepsInTheBackground();
+    void repeatedDropsEndWithANotice_data();
     void repeatedDropsEndWithANotice();
     void dropUnderSmartSelectReconnectsTheSameNode();
     void onlyTheUsersStopsLetTheMachineGo_data();
     void onlyTheUsersStopsLetTheMachineGo();
-    void heldAttemptThatFailsLetsTheMachineGo();
+    void anEndTheUserDidNotAskForKeepsHolding_data();
+    void anEndTheUserDidNotAskForKeepsHolding();
 };
 
 void TestConnection::connectsThroughTheEngine()
@@ -294,6 +321,9 @@ void TestConnection::silentEngineEndsTheAttempt()
     QFETCH(bool, answersStop);
     QFETCH(bool, wasOn);
     ConnectionFixture f;
+    // The message of an attempt that ends while the kill switch holds the
+    // machine is anEndTheUserDidNotAskForKeepsHolding's.
+    f.providers->settingsProvider()->setKillSwitch(false);
     if (!answersStart)
         f.host.neverAnswer(QStringLiteral("start"));
     if (!answersStop)
@@ -493,6 +523,7 @@ void TestConnection::cancelIsOnlyForAnAttempt()
 void TestConnection::stopAnsweredAfterTheLimitChangesNothing()
 {
     ConnectionFixture f;
+    f.providers->settingsProvider()->setKillSwitch(false);
     QVERIFY(f.connectAndGoOn());
     f.host.sendStatus(QStringLiteral("connecting"));
     QTRY_COMPARE(f.phase(), VpnPhase::connecting);
@@ -628,9 +659,18 @@ void TestConnection::noOtherNodeUpReconnectsInstead()
                           QStringLiteral("auto-reconnect current node JP (attempt 1/3)")}));
 }
 
+void TestConnection::repeatedDropsEndWithANotice_data()
+{
+    QTest::addColumn<bool>("killSwitch");
+    QTest::newRow("kill switch off") << false;
+    QTest::newRow("kill switch on") << true;
+}
+
 void TestConnection::repeatedDropsEndWithANotice()
 {
+    QFETCH(bool, killSwitch);
     ConnectionFixture f;
+    f.providers->settingsProvider()->setKillSwitch(killSwitch);
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
     QVERIFY(f.connectAndGoOn());
     const auto watchdog = f.log.mark(QStringLiteral("Watchdog"));
@@ -641,9 +681,16 @@ void TestConnection::repeatedDropsEndWithANotice()
         QTRY_COMPARE(f.phase(), VpnPhase::on);
     }
     f.host.sendStatus(QStringLiteral("off"));
-    QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
-                 std::optional(zh().nodeUnhealthyError()));
-    QCOMPARE(f.phase(), VpnPhase::off);
+    // Giving up is no stop of the user's: with the kill switch on the machine
+    // stays held, and the notice says so.
+    QTRY_COMPARE(stopsOf(f.host).size(), 4);
+    QVERIFY(holdOf(stopsOf(f.host).last()).has_value());
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    const std::optional<QString> notice = f.controller()->state().messageIn(AppLang::zh);
+    if (killSwitch)
+        QVERIFY(notice && notice->contains(QStringLiteral("Kill Switch 正在阻断网络")));
+    else
+        QCOMPARE(notice, std::optional(zh().nodeUnhealthyError()));
     QCOMPARE(f.starts().size(), 4);
     const QString drop = QStringLiteral("unexpected kernel %1 after connected → node interrupted");
     const QString attempt = QStringLiteral("auto-reconnect current node JP (attempt %1/3)");
@@ -700,30 +747,6 @@ void TestConnection::watchdogSleepsInTheBackground()
     QTRY_COMPARE(watchdog.since().value(0),
                  QStringLiteral("server marked node JP down → unhealthy"));
 }
-
-namespace {
-
-// What the engine was asked by a stop: nothing (the user's), or the
-// allowance of a stop on the way to the next start.
-std::optional<HoldAllowance> holdOf(const ScriptableEngineHost::Call &call)
-{
-    const auto parsed = EngineRequest::parse(call.method, call.arguments);
-    const auto *stop = std::get_if<EngineRequest::Stop>(&parsed);
-    if (!stop)
-        QTest::qFail("a stop the engine refuses", __FILE__, __LINE__);
-    return stop ? stop->hold : std::nullopt;
-}
-
-QList<ScriptableEngineHost::Call> stopsOf(const ScriptableEngineHost &host)
-{
-    QList<ScriptableEngineHost::Call> stops;
-    for (const auto &call : host.calls)
-        if (call.method == QLatin1String("stop"))
-            stops.append(call);
-    return stops;
-}
-
-} // namespace
 
 enum class Trigger {
     disconnect,
@@ -815,21 +838,50 @@ void TestConnection::onlyTheUsersStopsLetTheMachineGo()
     QCOMPARE(stopsOf(f.host).size(), 1);
 }
 
-void TestConnection::heldAttemptThatFailsLetsTheMachineGo()
+void TestConnection::anEndTheUserDidNotAskForKeepsHolding_data()
 {
+    QTest::addColumn<bool>("killSwitch");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a reconnect's fetch fails, kill switch on") << true << QStringLiteral("fetch");
+    QTest::newRow("a reconnect's fetch fails, kill switch off") << false << QStringLiteral("fetch");
+    QTest::newRow("the attempt runs out of time, kill switch on")
+        << true << QStringLiteral("timeout");
+}
+
+void TestConnection::anEndTheUserDidNotAskForKeepsHolding()
+{
+    QFETCH(bool, killSwitch);
+    QFETCH(QString, end);
     ConnectionFixture f;
+    f.providers->settingsProvider()->setKillSwitch(killSwitch);
+    QTRY_COMPARE(f.providers->settingsProvider()->state().killSwitch, killSwitch);
     f.providers->selectedNodeCodeProvider()->select(QStringLiteral("JP"));
-    QVERIFY(f.connectAndGoOn());
-    f.backend.answer("POST", QStringLiteral("/v1/nodes/n-jp/connect"), FakeAnswer::json(500, {}));
-    f.host.sendStatus(QStringLiteral("error"));
-    // The reconnect held the machine, its fetch failed, the phase is off:
-    // nothing is left to wait for, so the machine goes direct again.
-    QTRY_COMPARE(stopsOf(f.host).size(), 2);
-    QVERIFY(holdOf(stopsOf(f.host).at(0)).has_value());
-    QCOMPARE(holdOf(stopsOf(f.host).at(1)), std::nullopt);
-    QCOMPARE(f.phase(), VpnPhase::off);
-    QCOMPARE(f.controller()->state().messageIn(AppLang::zh).has_value(), true);
-    QCOMPARE(f.starts().size(), 1);
+    if (end == QLatin1String("timeout")) {
+        f.host.neverAnswer(QStringLiteral("start"));
+        f.controller()->toggle();
+        QTRY_COMPARE(f.phase(), VpnPhase::connecting);
+    } else {
+        QVERIFY(f.connectAndGoOn());
+        f.backend.answer("POST", QStringLiteral("/v1/nodes/n-jp/connect"),
+                         FakeAnswer::json(500, {}));
+        f.host.sendStatus(QStringLiteral("error"));
+    }
+    QTRY_VERIFY(!stopsOf(f.host).isEmpty());
+    QTRY_COMPARE(f.phase(), VpnPhase::off);
+    f.host.drain();
+    // Nothing but the user lets the machine go; the engine holds only with
+    // the kill switch on.
+    for (const auto &stop : stopsOf(f.host))
+        QVERIFY(holdOf(stop).has_value());
+    const std::optional<QString> message = f.controller()->state().messageIn(AppLang::en);
+    QVERIFY(message);
+    QCOMPARE(message->contains(QStringLiteral("Kill Switch is blocking the network")), killSwitch);
+
+    // The user's disconnect (the command line's, with the phase off) lets it go.
+    const qsizetype held = stopsOf(f.host).size();
+    f.controller()->stayOff();
+    QTRY_COMPARE(stopsOf(f.host).size(), held + 1);
+    QCOMPARE(holdOf(stopsOf(f.host).last()), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
