@@ -307,13 +307,24 @@ std::optional<TextPair> ConnectionController::_heldNotice(std::optional<TextPair
 {
     // With the kill switch on, an end the user did not ask for leaves the
     // machine held until the user connects, disconnects or turns it off: the
-    // message says so, or the user is left without a network and no reason.
+    // message says so after its reason, or the user is left without a
+    // network and no word why.
     if (!message || !_held || !_c.settings || !_c.settings->state().killSwitch)
         return message;
+    // The reason, its sentence closed, then what holds the machine.
+    const auto joined = [](const QString &reason, const QString &close, const QString &space,
+                           const QString &held) {
+        static const QString closes = QStringLiteral("。.!！?？");
+        const bool closed = !reason.isEmpty() && closes.contains(reason.back());
+        return reason + (closed ? space : close) + held;
+    };
     return TextPair{
-        QStringLiteral("连接已断开,Kill Switch 正在阻断网络:请重新连接,或在设置中关闭 Kill Switch"),
-        QStringLiteral("Not connected, and Kill Switch is blocking the network: "
-                       "connect again, or turn Kill Switch off in Settings")};
+        joined(message->zh, QStringLiteral("。"), QString(),
+               QStringLiteral("Kill Switch 正在阻断网络:请重新连接,或在设置中关闭它")),
+        joined(
+            message->en, QStringLiteral(". "), QStringLiteral(" "),
+            QStringLiteral(
+                "Kill Switch is blocking the network: connect again, or turn it off in Settings"))};
 }
 
 QCoro::Task<> ConnectionController::_backendDisconnect()

@@ -9,6 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The server's reason, then what the kill switch does about it.
+const QString failedAndHeld = u"服务器繁忙。Kill Switch 正在阻断网络:请重新连接,或在设置中关闭它"_s;
+
 struct NoticeFixture : ConnectionFixture {
     HiddenNotices notices{controller(), providers->authProvider(), providers->appTextProvider(),
                           true};
@@ -85,7 +88,8 @@ void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails_data()
     QTest::addColumn<bool>("fails");
     QTest::addColumn<QStringList>("told");
     QTest::newRow("reconnects") << false << QStringList{};
-    QTest::newRow("fails") << true << QStringList{u"岚蜥 | 服务器繁忙"_s};
+    // The kill switch is on, as it is by default: the machine stays held.
+    QTest::newRow("fails") << true << QStringList{u"岚蜥 | "_s + failedAndHeld};
 }
 
 void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails()
@@ -108,8 +112,7 @@ void TestHiddenNotices::reconnectAfterWakingIsSilentUnlessItFails()
                                                 {u"message_en"_s, u"Server busy"_s}}));
     f.test.network.setReachable(true);
     if (fails) {
-        QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh),
-                     std::optional(u"服务器繁忙"_s));
+        QTRY_COMPARE(f.controller()->state().messageIn(AppLang::zh), std::optional(failedAndHeld));
     } else {
         QTRY_COMPARE(f.starts().size(), 2);
         f.host.sendStatus(u"on"_s);

@@ -285,8 +285,10 @@ void TestEndToEnd::stoppedListenerInterruptsTheConnection()
     QTRY_COMPARE_WITH_TIMEOUT(watchdog.since().mid(0, 2), expected, patience);
     // The listener stays closed, so the reconnect cannot open its tunnel.
     QTRY_COMPARE_WITH_TIMEOUT(phase(), VpnPhase::off, patience);
+    // The kill switch is on, as it is by default: the machine stays held.
     QCOMPARE(controller()->state().messageIn(AppLang::zh),
-             std::optional(QStringLiteral("连接失败,请重试")));
+             std::optional(QStringLiteral(
+                 "连接失败,请重试。Kill Switch 正在阻断网络:请重新连接,或在设置中关闭它")));
     QCOMPARE(watchdog.since(), expected);
 }
 

@@ -47,6 +47,16 @@ FakeAnswer config()
     return FakeAnswer::text(200, R"({"outbounds":[]})", "application/json");
 }
 
+// Signed in, connected, and the engine has said "on".
+QCoro::Task<> connectAndGoOn(SceneWorld &w)
+{
+    co_await tapConnect(w, config());
+    co_await w.until([&] { return w.engine.methods().contains(QStringLiteral("start")); },
+                     QStringLiteral("the engine started"));
+    w.engine.sendStatus(QStringLiteral("on"));
+    co_await w.untilShown(QStringLiteral("已连接 · 网络已加密"));
+}
+
 FakeAnswer busyNode()
 {
     QJsonObject body;
@@ -92,11 +102,7 @@ const SceneList scenes{
      }},
     {QStringLiteral("connect-on"),
      [](SceneWorld &w) -> QCoro::Task<> {
-         co_await tapConnect(w, config());
-         co_await w.until([&] { return w.engine.methods().contains(QStringLiteral("start")); },
-                          QStringLiteral("the engine started"));
-         w.engine.sendStatus(QStringLiteral("on"));
-         co_await w.untilShown(QStringLiteral("已连接 · 网络已加密"));
+         co_await connectAndGoOn(w);
          w.engine.sendStats(
              QVariantMap{{QStringLiteral("downloadSpeed"), 3.4 * 1048576},
                          {QStringLiteral("uploadSpeed"), 286.0 * 1024},
@@ -110,6 +116,16 @@ const SceneList scenes{
      [](SceneWorld &w) -> QCoro::Task<> {
          co_await tapConnect(w, busyNode());
          co_await w.untilShown(QStringLiteral("节点繁忙,请稍后再试"));
+     }},
+    {QStringLiteral("connect-held-by-kill-switch"),
+     [](SceneWorld &w) -> QCoro::Task<> {
+         // On, then a drop whose reconnect the node refuses: the kill switch
+         // (on by default) keeps the machine held and the message says so.
+         co_await connectAndGoOn(w);
+         answerConnects(w, busyNode());
+         w.engine.sendStatus(QStringLiteral("error"));
+         co_await w.untilShown(QStringLiteral("节点繁忙,请稍后再试。Kill Switch "
+                                              "正在阻断网络:请重新连接,或在设置中关闭它"));
      }},
     {QStringLiteral("device-limit-one-other"),
      [](SceneWorld &w) {
