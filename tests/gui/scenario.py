@@ -13,6 +13,7 @@ session with the AT-SPI bus, keyring, home folder and devserver.
 """
 import uuid
 
+from desktop import free_port
 from devserver import DevServer
 from velquin_ui import VelquinUi
 
@@ -33,12 +34,21 @@ class Session:
         self.uis = []
 
     def launch(self, *args):
-        """Starts velquin and waits until its accessibility tree is there."""
-        process = self.desktop.start_velquin(*args)
-        ui = VelquinUi(self.desktop, process)
-        self.uis.append(ui)
-        ui.application()
-        return ui
+        """Starts velquin and waits until its accessibility tree is there.
+        The instance port was free when picked, but a test running beside
+        this one may take it first: then velquin starts again on another."""
+        for attempt in range(3):
+            process = self.desktop.start_velquin(*args)
+            ui = VelquinUi(self.desktop, process)
+            self.uis.append(ui)
+            try:
+                ui.application()
+                return ui
+            except AssertionError as error:
+                if attempt == 2 or "is taken by another program" not in str(error):
+                    raise
+                self.uis.remove(ui)
+                self.desktop.instance_port = free_port()
 
     def launch_home(self):
         """Starts velquin over a stored session, waits for the home shell's
