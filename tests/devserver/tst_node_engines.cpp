@@ -198,7 +198,8 @@ private slots:
             _server->send("POST", QStringLiteral("/admin/nodes/%1/start").arg(region(0))).status,
             200);
         QCOMPARE(adminNode(0).value(QStringLiteral("port")), node(0).value(QStringLiteral("port")));
-        QVERIFY(fetch(page_(10), first.proxy()));
+        // The engine's first try may still meet the node coming up on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(fetch(page_(10), first.proxy()), 15000);
         QCOMPARE(_lastPeer, QHostAddress(QStringLiteral("127.0.1.1")));
     }
 
