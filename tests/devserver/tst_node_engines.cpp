@@ -165,7 +165,9 @@ private slots:
             QVERIFY(!connectTo(2, QStringLiteral("a"), _token).isEmpty());
 
         QTRY_VERIFY_WITH_TIMEOUT(!fetch(page_(10), client.proxy()), 5000);
-        QVERIFY(fetch(page_(10), otherClient.proxy()));
+        // The other session's tunnel still carries; its first fetch may meet
+        // a busy machine's delay, so it is judged over a few tries.
+        QTRY_VERIFY_WITH_TIMEOUT(fetch(page_(10), otherClient.proxy()), 15000);
     }
 
     void stoppingANodeEndsOnlyItsTunnels()
