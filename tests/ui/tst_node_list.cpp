@@ -51,6 +51,17 @@ QStringList markedIdsOf(const QAbstractItemModel &model)
     return idsOf(model, NodeCatalogueModel::SelectedRole);
 }
 
+// The sample catalogue through a search, checked by Qt's model tester at
+// every change.
+struct TestedFilter {
+    NodeCatalogueModel catalogue{AppText::of(AppLang::en)};
+    NodeFilterModel filter{&catalogue};
+    QAbstractItemModelTester tester{&filter,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest};
+
+    TestedFilter() { catalogue.setNodes(sampleCatalogue()); }
+};
+
 } // namespace
 
 class TestNodeList : public QObject {
@@ -102,11 +113,8 @@ void TestNodeList::searchKeepsMatchingNodesInOrder()
 {
     QFETCH(QString, query);
     QFETCH(QStringList, ids);
-    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
-    NodeFilterModel filter(&catalogue);
-    QAbstractItemModelTester tester(&filter,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    catalogue.setNodes(sampleCatalogue());
+    TestedFilter tested;
+    NodeFilterModel &filter = tested.filter;
     filter.setQuery(query);
     QCOMPARE(idsOf(filter), ids);
     // Back to everything.
@@ -270,11 +278,9 @@ void TestNodeList::starsAndOrderArrangeTheRows()
     QFETCH(bool, byLatency);
     QFETCH(QString, query);
     QFETCH(QStringList, ids);
-    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
-    NodeFilterModel filter(&catalogue);
-    QAbstractItemModelTester tester(&filter,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    catalogue.setNodes(sampleCatalogue());
+    TestedFilter tested;
+    NodeCatalogueModel &catalogue = tested.catalogue;
+    NodeFilterModel &filter = tested.filter;
     filter.setQuery(query);
     filter.setSort(byLatency ? NodeSort::latency : NodeSort::catalogue);
     catalogue.setFavourites(QSet<QString>(favourites.cbegin(), favourites.cend()));
@@ -307,11 +313,9 @@ void TestNodeList::aStarIsOneMove()
     QFETCH(QString, star);
     QFETCH(bool, on);
     QFETCH(QStringList, ids);
-    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
-    NodeFilterModel filter(&catalogue);
-    QAbstractItemModelTester tester(&filter,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    catalogue.setNodes(sampleCatalogue());
+    TestedFilter tested;
+    NodeCatalogueModel &catalogue = tested.catalogue;
+    NodeFilterModel &filter = tested.filter;
     QSet<QString> starred(before.cbegin(), before.cend());
     catalogue.setFavourites(starred);
     QSignalSpy moved(&filter, &QAbstractItemModel::rowsMoved);
@@ -335,11 +339,8 @@ void TestNodeList::aStarIsOneMove()
 
 void TestNodeList::aChangeOfOrderKeepsEveryRow()
 {
-    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
-    NodeFilterModel filter(&catalogue);
-    QAbstractItemModelTester tester(&filter,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    catalogue.setNodes(sampleCatalogue());
+    TestedFilter tested;
+    NodeFilterModel &filter = tested.filter;
     const QPersistentModelIndex hongKong = filter.index(4);
     QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&filter, &QAbstractItemModel::rowsRemoved);
@@ -369,11 +370,9 @@ void TestNodeList::latenciesReorderOnlyByLatency()
 {
     QFETCH(bool, byLatency);
     QFETCH(QStringList, ids);
-    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
-    NodeFilterModel filter(&catalogue);
-    QAbstractItemModelTester tester(&filter,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    catalogue.setNodes(sampleCatalogue());
+    TestedFilter tested;
+    NodeCatalogueModel &catalogue = tested.catalogue;
+    NodeFilterModel &filter = tested.filter;
     filter.setSort(byLatency ? NodeSort::latency : NodeSort::catalogue);
     QList<Node> measured = sampleCatalogue();
     measured[1] = measured[1].copyWith(5);
@@ -386,11 +385,9 @@ void TestNodeList::latenciesReorderOnlyByLatency()
 
 void TestNodeList::filterFollowsCatalogueChanges()
 {
-    NodeCatalogueModel catalogue(AppText::of(AppLang::en));
-    NodeFilterModel filter(&catalogue);
-    QAbstractItemModelTester tester(&filter,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    catalogue.setNodes(sampleCatalogue());
+    TestedFilter tested;
+    NodeCatalogueModel &catalogue = tested.catalogue;
+    NodeFilterModel &filter = tested.filter;
     filter.setQuery(QStringLiteral("o"));
     QCOMPARE(idsOf(filter), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
     filter.setQuery(QStringLiteral("on"));
